@@ -1,0 +1,5 @@
+#include "platform/ticks.h"
+
+#include <SDL.h>
+
+uint32_t tickCount() { return SDL_GetTicks(); }

@@ -1,0 +1,5 @@
+#include "scenes/scene_c.h"
+
+SceneC sceneC;
+
+void SceneC::draw() {}

@@ -1,0 +1,37 @@
+#include "shell/music.h"
+
+#include "extractor/extractor.h"
+#include "platform/sound.h"
+#include "shell/settings.h"
+
+Music music;
+
+namespace {
+constexpr char PASSWORD[] = "vyr";
+}
+
+void Music::prepare(int kind)
+{
+    // Always first: this is the call that opens the extractor's log.
+    extractMember(&buffer, &size, "chip.mod", "data.rar", PASSWORD);
+    if (!soundInit(44100)) return;
+    if (kind == MUSIC_MODULE) {
+        song = soundSongLoad(buffer, size);
+    } else if (kind == MUSIC_STREAM) {
+        extractMember(&buffer, &size, "houze.mp3", "data.dat", PASSWORD);
+        stream = soundStreamOpen(buffer, size);
+    }
+}
+
+void Music::start(int kind, int volume)
+{
+    if (kind == MUSIC_MODULE) {
+        soundSongPlay(song);
+        soundSongSetVolume(song, volume);
+    } else if (kind == MUSIC_STREAM) {
+        soundStreamPlay(stream);
+        soundStreamSetVolume(stream, volume);
+    }
+}
+
+int Music::positionMs() const { return soundStreamGetTime(stream); }
