@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The RAR 2.0 block cipher: 16-byte blocks, 32 substitution-and-mix rounds,
+// a key that runs on through the blocks of one member. Keyed per member from
+// the password; encryption is what the keying itself uses (and what a packer
+// needs).
+struct Rar20Cipher {
+    static constexpr size_t BLOCK_SIZE = 16;
+    static constexpr size_t MAX_PASSWORD = 255; // longer passwords are cut here
+
+    uint32_t key[4];
+    uint8_t substTable[256];
+
+    void setPassword(const char* password);
+    void encryptBlock(uint8_t block[BLOCK_SIZE]);
+    void decryptBlock(uint8_t block[BLOCK_SIZE]);
+    // Decrypts whole blocks in place; size is rounded down to a multiple of 16.
+    void decryptBlocks(uint8_t* data, size_t size);
+};
