@@ -1,14 +1,18 @@
 #include "platform/sound.h"
 
 #include "platform/sound_clock.h"
+#include "platform/sound_mixer.h"
 
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct SoundStream {
@@ -38,11 +42,15 @@ struct Mixer {
     int rate = 44100;
     int bufferFrames = DEVICE_BUFFER_FRAMES;
     uint64_t framesHanded = 0;  // frames given to the device since it opened
+    uint64_t lastCallbackUs = 0;
+    uint64_t longestCallbackGapUs = 0;
     std::vector<SoundStream*> streams;
     std::vector<SoundSong*> songs;
     std::vector<int16_t> scratch;
     std::vector<int32_t> mix;
     std::mutex lock;
+    std::thread silentDevice;
+    std::atomic<bool> silentRunning{false};
 };
 
 Mixer mixer;
@@ -107,21 +115,26 @@ void mixSong(SoundSong* song, int frames)
     addScaled(mixer.scratch.data(), done * CHANNELS, song->volume);
 }
 
-void audioCallback(void*, Uint8* bytes, int length)
+void mixLocked(int16_t* out, int frames)
 {
-    int frames = length / int(CHANNELS * sizeof(int16_t));
-    std::lock_guard<std::mutex> guard(mixer.lock);
     mixer.scratch.resize(size_t(frames) * CHANNELS);
     mixer.mix.assign(size_t(frames) * CHANNELS, 0);
     uint64_t now = nowMicroseconds();
+    if (mixer.lastCallbackUs) mixer.longestCallbackGapUs = std::max(mixer.longestCallbackGapUs, now - mixer.lastCallbackUs);
+    mixer.lastCallbackUs = now;
     for (SoundStream* stream : mixer.streams) {
         if (stream->playing) stream->clock.onCallback(mixer.framesHanded, now);
         mixStream(stream, frames);
     }
     for (SoundSong* song : mixer.songs) mixSong(song, frames);
-    auto* out = reinterpret_cast<int16_t*>(bytes);
     for (size_t i = 0; i < mixer.mix.size(); ++i) out[i] = int16_t(std::clamp(mixer.mix[i], -32768, 32767));
     mixer.framesHanded += uint64_t(frames);
+}
+
+void audioCallback(void*, Uint8* bytes, int length)
+{
+    std::lock_guard<std::mutex> guard(mixer.lock);
+    mixLocked(reinterpret_cast<int16_t*>(bytes), length / int(CHANNELS * sizeof(int16_t)));
 }
 
 bool openDevice(int mixRate)
@@ -134,36 +147,76 @@ bool openDevice(int mixRate)
     want.samples = DEVICE_BUFFER_FRAMES;
     want.callback = audioCallback;
     SDL_AudioSpec have = {};
-    mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    // SDL's own silent driver sleeps a rounded buffer time after each callback
+    // and so runs about 4 % slow; ours below keeps real-time pace.
+    if (driver && std::strcmp(driver, "dummy") != 0)
+        mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (mixer.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     mixer.rate = have.freq;
     mixer.bufferFrames = have.samples;
+    SDL_PauseAudioDevice(mixer.device, 0);
     return true;
+}
+
+// Without a sound device the music is mixed and thrown away at real-time
+// pace, on absolute deadlines so that it never drifts from the wall clock.
+void runSilentDevice()
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<int16_t> sink(size_t(mixer.bufferFrames) * CHANNELS);
+    const auto period = std::chrono::duration<double>(double(mixer.bufferFrames) / mixer.rate);
+    auto start = Clock::now();
+    for (uint64_t buffers = 1; mixer.silentRunning; ++buffers) {
+        {
+            std::lock_guard<std::mutex> guard(mixer.lock);
+            mixLocked(sink.data(), mixer.bufferFrames);
+        }
+        auto due = start + std::chrono::duration_cast<Clock::duration>(period * double(buffers));
+        // Woken too late, a real device would have run dry: go on from now rather than catch up in a burst.
+        if (Clock::now() > due + period) {
+            start = Clock::now();
+            buffers = 0;
+            continue;
+        }
+        std::this_thread::sleep_until(due);
+    }
+}
+
+void startSilentDevice(int mixRate)
+{
+    mixer.rate = mixRate;
+    mixer.bufferFrames = DEVICE_BUFFER_FRAMES;
+    mixer.silentRunning = true;
+    mixer.silentDevice = std::thread(runSilentDevice);
 }
 
 }  // namespace
 
 bool soundInit(int mixRate)
 {
-    mpg123_init();
     mixer.rate = mixRate;
     mixer.framesHanded = 0;
-    if (!openDevice(mixRate)) {
-        // No sound device: a silent one that still plays at real-time pace keeps the demo in step.
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!openDevice(mixRate)) return false;
-    }
-    SDL_PauseAudioDevice(mixer.device, 0);
+    mixer.lastCallbackUs = 0;
+    mixer.longestCallbackGapUs = 0;
+    if (!openDevice(mixRate)) startSilentDevice(mixRate);
     return true;
 }
 
 void soundClose()
 {
-    if (mixer.device) SDL_CloseAudioDevice(mixer.device);
+    if (mixer.device) {
+        SDL_CloseAudioDevice(mixer.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     mixer.device = 0;
+    if (mixer.silentDevice.joinable()) {
+        mixer.silentRunning = false;
+        mixer.silentDevice.join();
+    }
     for (SoundStream* stream : mixer.streams) {
         mpg123_delete(stream->decoder);
         delete stream;
@@ -174,12 +227,12 @@ void soundClose()
     }
     mixer.streams.clear();
     mixer.songs.clear();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SoundStream* soundStreamOpen(const void* data, uint32_t size)
 {
     if (!data || size == 0) return nullptr;
+    mpg123_init();
     auto* stream = new SoundStream;
     stream->data = static_cast<const unsigned char*>(data);
     stream->size = size;
@@ -250,4 +303,18 @@ int soundStreamGetTime(SoundStream* stream)
     if (!stream) return 0;
     std::lock_guard<std::mutex> guard(mixer.lock);
     return stream->clock.positionMs(nowMicroseconds());
+}
+
+void soundMixInto(int16_t* out, int frames)
+{
+    std::lock_guard<std::mutex> guard(mixer.lock);
+    mixLocked(out, frames);
+}
+
+SoundDeviceStats soundDeviceStats(bool restartGapWatch)
+{
+    std::lock_guard<std::mutex> guard(mixer.lock);
+    SoundDeviceStats stats = {mixer.framesHanded, mixer.rate, mixer.bufferFrames, mixer.longestCallbackGapUs};
+    if (restartGapWatch) mixer.longestCallbackGapUs = 0;
+    return stats;
 }

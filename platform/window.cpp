@@ -136,8 +136,15 @@ void glContextDestroy()
     platformState.context = nullptr;
 }
 
+namespace {
+unsigned long swapCount = 0;
+}
+
+unsigned long windowSwapCount() { return swapCount; }
+
 void windowSwapBuffers()
 {
+    ++swapCount;
     if (platformState.offscreen) return;
     if (platformState.window) SDL_GL_SwapWindow(platformState.window);
 }

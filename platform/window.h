@@ -26,6 +26,9 @@ void glContextDestroy();
 
 void windowSwapBuffers();
 
+// How many times windowSwapBuffers was called: the frames presented.
+unsigned long windowSwapCount();
+
 enum PollResult {
     POLL_IDLE,     // no event waiting
     POLL_MESSAGE,  // one event taken and handled

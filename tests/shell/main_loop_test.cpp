@@ -1,0 +1,64 @@
+#include "shell/main_loop.h"
+#include "shell/random.h"
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+TEST(FrameGate, OpensOnlyWhenMoreThan15MsHavePassed)
+{
+    const struct {
+        uint32_t last;
+        uint32_t now;
+        bool due;
+    } cases[] = {
+        {1000, 1014, false},
+        {1000, 1015, false},
+        {1000, 1016, true},
+        {0, 16, true},  // the very first frame, with lastFrameTick still 0
+        // Above 2^24 ms (4.7 hours up) ticks are held in 2 ms steps, and last + 15 rounds up to
+        // last + 16: the gate opens only 18 ms after the last frame.
+        {16777216, 16777233, false},
+        {16777216, 16777234, true},
+        // Above 2^25 ms, in 4 ms steps: 17 ms still reads as 16, the gate opens at 20.
+        {33554432, 33554449, false},
+        {33554432, 33554452, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frameDue(tickAsFloat(c.last), tickAsFloat(c.now)), c.due) << c.last << " -> " << c.now;
+    EXPECT_EQ(tickAsFloat(16777217), 16777216.0f) << "the stored tick loses a millisecond above 2^24";
+}
+
+TEST(FrameGate, ElapsedTimeIsTheExactTickLessTheStoredStart)
+{
+    const float start = tickAsFloat(16777217);  // stored as 16777216
+    EXPECT_EQ(millisecondsSince(start, 16777217), 1.0f);
+    EXPECT_EQ(millisecondsSince(tickAsFloat(1000), 1500), 500.0f);
+}
+
+TEST(Random, FollowsTheFixedLinearCongruentialSequence)
+{
+    demoRandReset();
+    uint32_t state = 1;
+    for (int i = 0; i < 1000; ++i) {
+        state = state * 214013u + 2531011u;
+        ASSERT_EQ(demoRand(), int((state >> 16) & 0x7FFF));
+    }
+    demoRandReset();
+    EXPECT_EQ(demoRand(), 41);
+    EXPECT_EQ(demoRand(), 18467);
+    EXPECT_EQ(demoRand(), 6334);
+}
+
+TEST(Settings, DefaultsAreTheCompiledInOnes)
+{
+    DemoSettings settings{};
+    settings.setDefaults();
+    EXPECT_EQ(settings.width, 800);
+    EXPECT_EQ(settings.height, 600);
+    EXPECT_EQ(settings.bitsPerPixel, 32);
+    EXPECT_STREQ(settings.windowTitle, "\xB7Sidewinds\xB7ZOK\xB7"
+                                       "for KALTO <> Minevald");
+    EXPECT_EQ(settings.fullScreen, 1);
+    EXPECT_EQ(settings.musicKind, MUSIC_STREAM);
+    EXPECT_EQ(settings.volume, 255);
+}
