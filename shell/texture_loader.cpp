@@ -1,14 +1,128 @@
 #include "shell/texture_loader.h"
 
-unsigned int textureSlots[TEXTURE_SLOT_COUNT];
-TextureLoader textureLoader;
+#include "extractor/extractor.h"
+#include "shell/globals.h"
+#include "shell/layer.h"
 
-// Placeholder until the picture loader lands: nothing to load.
+#include <GL/gl.h>
+#include <IL/il.h>
+#include <IL/ilut.h>
+
+unsigned int textureSlots[TEXTURE_SLOT_COUNT];
+TextureLoader textureLoader = {{}, 0, 0, extractMember};
+
+const char* const PICTURE_MEMBERS[PICTURE_COUNT] = {
+    "loading.jpg",          "abandonen.jpg",         "lente.jpg",           "lente_mask.jpg",
+    "destell.jpg",          "glimmer_zok.jpg",       "glimmer_presents.jpg", "ting.jpg",
+    "tuneltripi.jpg",       "tuneltripi_mask.jpg",   "silkrest.jpg",        "silkrest_logo.jpg",
+    "silkrest_logo_mask.jpg", "tesvolk1.jpg",        "tesvolk_back.jpg",    "tesvolk_back_mask.jpg",
+    "code.jpg",             "gfx.jpg",               "mzk.jpg",             "dp_halvo.jpg",
+    "dp_halvo_mask.jpg",    "dp_tremal.jpg",         "dp_tremal_mask.jpg",  "dp_pessa.jpg",
+    "dp_pessa_mask.jpg",    "dp_dorlenk.jpg",        "dp_dorlenk_mask.jpg", "dp_mirt.jpg",
+    "dp_mirt_mask.jpg",     "dancewm.jpg",           "greets_fen.jpg",      "greets_fen_mask.jpg",
+    "k447.jpg",             "k447_mask.jpg",         "greets_weloveyou.jpg", "greets_list1.jpg",
+    "greets_respects.jpg",  "greets_list2.jpg",      "plovak.jpg",          "plovak_url.jpg",
+    "plovak_url_mask.jpg",  "vevidorev.jpg",         "overmuch.jpg",        "overmuch_mask.jpg",
+};
+
+namespace {
+
+constexpr const char* PICTURE_ARCHIVE = "data.dat";
+constexpr const char* ARCHIVE_PASSWORD = "vyr";
+constexpr int PICTURE_STEP_COUNT = 2 * PICTURE_COUNT;
+static_assert(PICTURE_STEP_COUNT <= LOADING_STEP_COUNT);
+static_assert(PICTURE_COUNT <= TEXTURE_SLOT_COUNT);
+
+constexpr int LOGO_SLOT = 0;
+constexpr float BAR_GROWTH_PER_STEP = 0.006f;
+
+void drawLogo()
+{
+    Layer logo;
+    logo.setDefaults();
+    logo.imageSlot = LOGO_SLOT;
+    logo.halfWidth = 0.3f;
+    logo.halfHeight = 0.3f;
+    glTranslatef(-0.33f, -0.18f, -1);
+    logo.draw();
+}
+
+// Starts at x = -0.6 and reaches -0.6 + 2 * halfLength.
+void drawBar(float halfLength)
+{
+    glLoadIdentity();
+    glTranslatef(-0.6f, -0.5f, -1);
+    glTranslatef(halfLength, 0, 0);
+    glColor3f(0.564f, 0.75f, 0.352f);
+    glBegin(GL_QUADS);
+    glVertex3f(halfLength, -0.009f, 0);
+    glVertex3f(-halfLength, -0.009f, 0);
+    glVertex3f(-halfLength, 0.009f, 0);
+    glVertex3f(halfLength, 0.009f, 0);
+    glEnd();
+}
+
+void drawBarFrame()
+{
+    glLoadIdentity();
+    glTranslatef(0, -0.5f, -1);
+    glLineWidth(1);
+    glColor3f(0.7f, 0.7f, 0.7f);
+    glBegin(GL_LINE_STRIP);
+    glVertex3f(0.61f, -0.019f, 0);
+    glVertex3f(-0.61f, -0.019f, 0);
+    glVertex3f(-0.61f, 0.019f, 0);
+    glVertex3f(0.61f, 0.019f, 0);
+    glVertex3f(0.61f, -0.019f, 0);
+    glEnd();
+}
+
+}  // namespace
+
 void TextureLoader::start()
 {
     stepCount = 0;
-    done = 1;
+    done = 0;
+    ilInit();
+    ilEnable(IL_CONV_PAL);
+    ilutRenderer(ILUT_OPENGL);
+    ilutEnable(ILUT_OPENGL_CONV);
 }
 
-void TextureLoader::step() {}
-void TextureLoader::drawLoadingScreen() {}
+void TextureLoader::step()
+{
+    const int n = stepCount;
+    ++stepCount;
+    if (n < PICTURE_STEP_COUNT) {
+        const int k = n / 2;
+        PictureBuffer& picture = pictures[k];
+        if (n % 2 == 0)
+            extract(&picture.data, &picture.size, PICTURE_MEMBERS[k], PICTURE_ARCHIVE, ARCHIVE_PASSWORD);
+        else
+            loadTextureFromMemory(picture.data, picture.size, k);
+    }
+    if (stepCount >= LOADING_STEP_COUNT) done = 1;
+}
+
+void TextureLoader::drawLoadingScreen()
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    setProjection(PROJECTION_PERSPECTIVE, screenWidth, screenHeight);
+    drawLogo();
+    drawBar(float(stepCount) * BAR_GROWTH_PER_STEP);
+    drawBarFrame();
+}
+
+void loadTextureFromMemory(const unsigned char* data, uint32_t size, int slot)
+{
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    // A missing member (no data) is not handed to the decoder at all, and a
+    // picture that fails to decode gets no texture: the slot keeps its 0
+    // rather than the placeholder texture the library would make.
+    if (data && size > 0 && ilLoadL(IL_JPG, data, size)) textureSlots[slot] = ilutGLBindTexImage();
+    ilDeleteImages(1, &image);
+}
