@@ -21,3 +21,6 @@ struct DecodeStats {
 // Installs the record that later extractions add to (null to stop counting).
 // The record is not cleared here.
 void setDecodeStats(DecodeStats* stats);
+
+// The installed record, read by the decoder once per member.
+extern DecodeStats* activeDecodeStats;

@@ -1,11 +1,251 @@
 #include "extractor/extractor.h"
 
-#include <cstddef>
+#include "extractor/archive_headers.h"
+#include "extractor/crc32.h"
+#include "extractor/debug_log.h"
+#include "extractor/decoder.h"
+#include "extractor/extractor_hooks.h"
+#include "extractor/packed_input.h"
 
-// Placeholder until the decoder lands: yields nothing, as a missing member would.
-int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char*, const char*, const char*)
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t MEMBER_NAME_SIZE = 260;
+constexpr size_t ARCHIVE_NAME_SIZE = 256;
+constexpr size_t PASSWORD_SIZE = 255;
+
+// One step consumes at least one bit and writes at most 260 bytes, so no
+// stream yields more than this many bytes per packed byte.
+constexpr uint64_t MAX_BYTES_PER_PACKED_BYTE = 8 * 260;
+
+FILE* openArchiveFile(const char* name) { return fopen(name, "rb"); }
+constexpr ExtractorHooks DEFAULT_HOOKS = {openArchiveFile, malloc, free};
+
+// One extraction at a time: the walk, the cipher and the decoder share it.
+struct ExtractorState {
+    ExtractorHooks hooks = DEFAULT_HOOKS;
+    char memberName[MEMBER_NAME_SIZE];
+    char archiveName[ARCHIVE_NAME_SIZE];
+    char password[PASSWORD_SIZE];
+    int64_t archiveSize;
+    MainHeader mainHeader;
+    FileHeader fileHeader;
+    PackedInput packed;
+    DecoderState decoder;
+    MemberOutput output; // buffer set only for the wanted member
+};
+
+ExtractorState state;
+
+bool copyName(char* buffer, size_t size, const char* text, const char* what)
 {
-    *outBuffer = nullptr;
-    *outSize = 0;
-    return 0;
+    if (!text || strlen(text) >= size) {
+        EXTRACTOR_LOG("Error - %s missing or longer than %zu bytes.", what, size - 1);
+        return false;
+    }
+    strcpy(buffer, text);
+    return true;
+}
+
+bool openArchive(ExtractorState& st)
+{
+    st.packed.file = st.hooks.openArchive(st.archiveName);
+    if (!st.packed.file) {
+        EXTRACTOR_LOG("Error opening file.");
+        return false;
+    }
+    if (fseeko(st.packed.file, 0, SEEK_END) != 0 || (st.archiveSize = ftello(st.packed.file)) < 0 ||
+        fseeko(st.packed.file, 0, SEEK_SET) != 0)
+        st.archiveSize = 0;
+
+    switch (readArchiveStart(st.packed.file, st.mainHeader)) {
+    case ARCHIVE_OK:
+        return true;
+    case ARCHIVE_OLD_FORMAT:
+        EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!");
+        break;
+    case ARCHIVE_UNKNOWN_TYPE:
+        EXTRACTOR_LOG("unknown archive type (only plain RAR supported (normal and solid archives), "
+                      "SFX and Volumes are NOT supported!)");
+        break;
+    case ARCHIVE_TOO_SHORT:
+    case ARCHIVE_BAD_MAIN_HEADER:
+        break;
+    }
+    EXTRACTOR_LOG("Not a RAR file");
+    return false;
+}
+
+// A tiny archive must not make us allocate gigabytes: the unpacked size has
+// to be within what the packed bytes present in the file can yield.
+bool sizeIsPlausible(const ExtractorState& st)
+{
+    const FileHeader& h = st.fileHeader;
+    int64_t present = std::max<int64_t>(0, std::min<int64_t>(h.packedSize, st.archiveSize - h.dataStart));
+    uint64_t yield = h.method == METHOD_STORED ? uint64_t(present) : uint64_t(present) * MAX_BYTES_PER_PACKED_BYTE;
+    return h.unpackedSize <= yield;
+}
+
+bool allocateOutput(ExtractorState& st)
+{
+    uint32_t size = st.fileHeader.unpackedSize;
+    if (!sizeIsPlausible(st)) {
+        EXTRACTOR_LOG("Error - unpacked size %u is more than %u packed bytes can yield.", size,
+                      st.fileHeader.packedSize);
+        return false;
+    }
+    // Never null for an empty member; zeroed so no byte is left unwritten.
+    st.output.buffer = static_cast<uint8_t*>(st.hooks.allocate(size ? size : 1));
+    if (!st.output.buffer) {
+        EXTRACTOR_LOG("can't allocate memory for the file decompression");
+        return false;
+    }
+    memset(st.output.buffer, 0, size ? size : 1);
+    st.output.size = size;
+    st.output.count = 0;
+    return true;
+}
+
+// Whole 16-byte blocks are read and decrypted; exactly the unpacked size is kept.
+void copyStoredMember(PackedInput& packed, MemberOutput& out)
+{
+    uint8_t chunk[INPUT_BUFFER_SIZE];
+    while (out.count < out.size) {
+        size_t got = readPackedData(packed, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        size_t take = std::min<size_t>(got, out.size - out.count);
+        memcpy(out.buffer + out.count, chunk, take);
+        out.count += uint32_t(take);
+    }
+}
+
+bool processMember(ExtractorState& st, bool found)
+{
+    const FileHeader& h = st.fileHeader;
+    if (h.unpackVersion < MIN_UNPACK_VERSION || h.unpackVersion > MAX_UNPACK_VERSION) {
+        EXTRACTOR_LOG("unknown compression method");
+        return false;
+    }
+    st.packed.encryptionVersion = 0;
+    if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
+        st.packed.encryptionVersion = h.unpackVersion;
+        st.packed.cipher.setPassword(st.password);
+    }
+    st.packed.packedRemaining = h.packedSize;
+
+    MemberOutput discard = {nullptr, h.unpackedSize, 0};
+    MemberOutput& out = found ? st.output : discard;
+    if (h.method == METHOD_STORED) {
+        if (found)
+            copyStoredMember(st.packed, out);
+    } else if (h.unpackedSize > 0) { // empty members (directories) carry no stream
+        decompressMember(st.decoder, st.packed, out, h.flags);
+    }
+
+    if (found && crc32Of(out.buffer, out.size) != h.fileCrc) {
+        EXTRACTOR_LOG("CRC32 error - file couldn't be decompressed correctly!");
+        return false;
+    }
+    return true;
+}
+
+bool extractFromArchive(ExtractorState& st)
+{
+    if (!openArchive(st))
+        return false;
+    st.decoder.window = static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
+    if (!st.decoder.window) {
+        EXTRACTOR_LOG("Can't allocate memory for decompression!");
+        return false;
+    }
+    bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
+    for (;;) {
+        BlockScan scan = nextBlock(st.packed.file, st.fileHeader);
+        if (scan == SCAN_END)
+            return false;
+        if (scan == SCAN_SUB_BLOCK) {
+            EXTRACTOR_LOG("Sorry, sub-headers not supported.");
+            return false;
+        }
+        const FileHeader& h = st.fileHeader;
+        if (!h.headerCrcOk)
+            EXTRACTOR_LOG("file header broken");
+        if (h.nameTooLong)
+            EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
+        bool found = !h.nameTooLong && namesMatch(st.memberName, h.name);
+        if (found && !allocateOutput(st))
+            return false;
+        if ((solid || found) && !processMember(st, found))
+            return false;
+        if (found)
+            return true;
+        if (fseeko(st.packed.file, h.nextBlockPos, SEEK_SET) != 0)
+            return false;
+    }
+}
+
+void endCall(ExtractorState& st)
+{
+    memset(st.password, 0, sizeof st.password);
+    memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
+    if (st.packed.file) {
+        fclose(st.packed.file);
+        st.packed.file = nullptr;
+    }
+    free(st.decoder.window);
+    st.decoder.window = nullptr;
+}
+
+} // namespace
+
+int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName,
+                  const char* archiveName, const char* password)
+{
+    if (!outBuffer || !outSize)
+        return 0;
+    logOpenOnce();
+    ExtractorState& st = state;
+    st.output = {};
+    st.packed.file = nullptr;
+
+    bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&
+                 copyName(st.archiveName, sizeof st.archiveName, archiveName, "archive name") &&
+                 copyName(st.password, sizeof st.password, password ? password : "", "password");
+    bool ok = false;
+    if (named) {
+        EXTRACTOR_LOG("Extracting >%s< from >%s< (password is >%s<)...", st.memberName, st.archiveName,
+                      st.password);
+        ok = extractFromArchive(st);
+    }
+    endCall(st);
+
+    if (!ok) {
+        if (st.output.buffer)
+            st.hooks.release(st.output.buffer);
+        *outBuffer = nullptr;
+        *outSize = 0;
+        EXTRACTOR_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!",
+                      memberName ? memberName : "", st.output.count);
+        st.output = {};
+        return 0;
+    }
+    *outBuffer = st.output.buffer;
+    *outSize = st.output.size;
+    EXTRACTOR_LOG("Extracted %u Bytes.", *outSize);
+    st.output = {};
+    return 1;
+}
+
+void setExtractorHooks(const ExtractorHooks* hooks) { state.hooks = hooks ? *hooks : DEFAULT_HOOKS; }
+
+bool extractorPasswordWiped()
+{
+    for (char c : state.password)
+        if (c != 0)
+            return false;
+    return true;
 }

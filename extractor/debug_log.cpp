@@ -1,0 +1,125 @@
+#include "extractor/debug_log.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t LOG_NAME_SIZE = 256;
+constexpr size_t LOG_TEXT_SIZE = 1024;
+constexpr const char* LOG_FILE_NAME = "debug_unrar.txt";
+
+struct DebugLog {
+    bool pending = true;
+    bool enabled = false;
+    char fileName[LOG_NAME_SIZE] = {};
+    uint32_t startTick = 0;
+};
+
+DebugLog debugLog;
+
+uint32_t tickMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
+}
+
+// One write per entry, through a descriptor that never follows a link.
+void writeFile(const char* path, int openFlags, const char* text, size_t size)
+{
+    int fd = open(path, openFlags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ssize_t written = write(fd, text, size);
+    (void)written; // a full disk loses the message, as any other log failure
+    close(fd);
+}
+
+const char* shortSourceName(const char* path)
+{
+    const char* found = nullptr;
+    for (const char* p = strstr(path, "extractor/"); p; p = strstr(p + 1, "extractor/"))
+        found = p;
+    return found ? found : path;
+}
+
+} // namespace
+
+bool logDefaultPath(char* out, size_t outSize)
+{
+    const char* dir = getenv("TMPDIR");
+    if (!dir || !*dir)
+        dir = "/tmp";
+    int n = snprintf(out, outSize, "%s/%s", dir, LOG_FILE_NAME);
+    return n > 0 && size_t(n) < outSize;
+}
+
+void logOpen(const char* path)
+{
+    debugLog.pending = false;
+    debugLog.enabled = false;
+    debugLog.startTick = tickMs();
+    if (strlen(path) >= LOG_NAME_SIZE)
+        return;
+    strcpy(debugLog.fileName, path);
+
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat info{};
+    // Only a regular file of ours: never a device or FIFO someone left there.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fchmod(fd, 0600) != 0) {
+        close(fd);
+        return;
+    }
+    char banner[LOG_TEXT_SIZE];
+    int n = snprintf(banner, sizeof banner,
+                     "Debug log of Vantor's RAR reader\n"
+                     "~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
+                     "(executable compiled on %s at %s)\n\n",
+                     __DATE__, __TIME__);
+    ssize_t written = write(fd, banner, size_t(n));
+    close(fd);
+    debugLog.enabled = written == n;
+}
+
+void logOpenOnce()
+{
+    if (!debugLog.pending)
+        return;
+    char path[LOG_NAME_SIZE];
+    if (logDefaultPath(path, sizeof path))
+        logOpen(path);
+    debugLog.pending = false;
+}
+
+void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
+{
+    if (!debugLog.enabled)
+        return;
+    char entry[LOG_TEXT_SIZE + 256];
+    int n = snprintf(entry, sizeof entry, " %8u ms (line %u in %s):\n              - %s\n",
+                     tickMs() - debugLog.startTick, sourceLine, shortSourceName(sourceFile), text);
+    if (n < 0)
+        return;
+    size_t size = size_t(n) < sizeof entry ? size_t(n) : sizeof entry - 1;
+    writeFile(debugLog.fileName, O_APPEND, entry, size);
+}
+
+void logFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)
+{
+    char text[LOG_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logMessage(text, sourceFile, sourceLine);
+}

@@ -1,0 +1,5 @@
+#include "extractor/decode_stats.h"
+
+DecodeStats* activeDecodeStats = nullptr;
+
+void setDecodeStats(DecodeStats* stats) { activeDecodeStats = stats; }

@@ -1,0 +1,301 @@
+#include "extractor/decoder.h"
+
+#include "extractor/archive_headers.h"
+#include "extractor/debug_log.h"
+#include "extractor/decode_stats.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t REPEAT_LAST_SYMBOL = 256;
+constexpr uint32_t FIRST_RECENT_SYMBOL = 257;
+constexpr uint32_t FIRST_SHORT_SYMBOL = 261;
+constexpr uint32_t NEW_TABLE_SYMBOL = 269;
+constexpr uint32_t FIRST_LONG_SYMBOL = 270;
+constexpr uint32_t AUDIO_NEW_TABLE_SYMBOL = 256;
+
+constexpr uint32_t LENGTH_CODES = 28;
+constexpr uint32_t SHORT_CODES = 8;
+static_assert(FIRST_LONG_SYMBOL + LENGTH_CODES == MAIN_SYMBOLS);
+static_assert(FIRST_SHORT_SYMBOL + SHORT_CODES == NEW_TABLE_SYMBOL);
+static_assert(REP_SYMBOLS == LENGTH_CODES);
+
+constexpr uint32_t LENGTH_BASE[LENGTH_CODES] = {0,  1,  2,  3,  4,  5,  6,   7,   8,   10,
+                                                12, 14, 16, 20, 24, 28, 32,  40,  48,  56,
+                                                64, 80, 96, 112, 128, 160, 192, 224};
+constexpr uint8_t LENGTH_BITS[LENGTH_CODES] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                               2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+constexpr uint32_t DIST_BASE[DIST_SYMBOLS] = {
+    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
+    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
+    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
+    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
+constexpr uint8_t DIST_BITS[DIST_SYMBOLS] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,
+                                             5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+                                             11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16,
+                                             16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr uint32_t SHORT_DIST_BASE[SHORT_CODES] = {0, 4, 8, 16, 32, 64, 128, 192};
+constexpr uint8_t SHORT_DIST_BITS[SHORT_CODES] = {2, 2, 3, 4, 5, 6, 6, 6};
+
+// Each base follows on from the range of the one before: the tables agree.
+template <size_t N>
+constexpr bool basesAreContiguous(const uint32_t (&base)[N], const uint8_t (&bits)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (base[i] + (1u << bits[i]) != base[i + 1])
+            return false;
+    return true;
+}
+static_assert(basesAreContiguous(LENGTH_BASE, LENGTH_BITS));
+static_assert(basesAreContiguous(DIST_BASE, DIST_BITS));
+static_assert(basesAreContiguous(SHORT_DIST_BASE, SHORT_DIST_BITS));
+static_assert(DIST_BASE[DIST_SYMBOLS - 1] + (1u << DIST_BITS[DIST_SYMBOLS - 1]) == WINDOW_SIZE);
+
+// The longest step writes 224 + 3 + 31 + 2 = 260 bytes; the window is
+// flushed while more than that is free ahead of the write position.
+constexpr uint32_t MAX_STEP_OUTPUT = 260;
+constexpr uint32_t FLUSH_MARGIN = 270;
+static_assert(LENGTH_BASE[LENGTH_CODES - 1] + 3 + 31 + 2 == MAX_STEP_OUTPUT);
+static_assert(MAX_STEP_OUTPUT < FLUSH_MARGIN);
+
+constexpr uint32_t BONUS_DISTANCE_NEAR = 0x2000;
+constexpr uint32_t BONUS_DISTANCE_FAR = 0x40000;
+constexpr uint32_t BONUS_DISTANCE_RECENT = 0x101;
+
+void resetDecoder(DecoderState& s, uint16_t flags)
+{
+    s.input.pos = 0;
+    s.input.bit = 0;
+    if (flags & FLAG_SOLID_CONTINUATION)
+        return;
+    memset(&s.audio, 0, sizeof s.audio);
+    memset(s.oldDistances, 0, sizeof s.oldDistances);
+    s.currentChannel = 0;
+    s.oldDistanceIndex = 0;
+    s.lastLength = 0;
+    s.lastDistance = 0;
+    memset(s.window, 0, WINDOW_SIZE);
+    memset(s.previousLengths, 0, sizeof s.previousLengths);
+    s.flushPos = 0;
+    s.windowPos = 0;
+}
+
+void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+{
+    BitInput& in = s.input;
+    if (in.pos > REFILL_AT_TABLE)
+        refillInput(in, packed);
+    uint32_t head = peekBits(in);
+    s.audioMode = (head & 0x8000) != 0;
+    if ((head & 0x4000) == 0)
+        memset(s.previousLengths, 0, sizeof s.previousLengths);
+    skipBits(in, 2);
+
+    uint32_t total = LZ_TABLE_LENGTHS;
+    if (s.audioMode) {
+        s.channelCount = ((head >> 12) & 3) + 1;
+        if (s.currentChannel >= s.channelCount)
+            s.currentChannel = 0;
+        skipBits(in, 2);
+        total = s.channelCount * AUDIO_SYMBOLS;
+    }
+    if (stats)
+        ++(s.audioMode ? stats->multimediaTableBlocks : stats->lzTableBlocks);
+
+    uint8_t bitLengths[BIT_LENGTH_SYMBOLS];
+    for (uint8_t& length : bitLengths)
+        length = uint8_t(readBits(in, 4));
+    buildDecodeTable(bitLengths, s.bitLengthTable, BIT_LENGTH_SYMBOLS);
+
+    // Entries past this block's total stay zero: they are a later delta base.
+    uint8_t lengths[MAX_TABLE_LENGTHS] = {};
+    for (uint32_t i = 0; i < total;) {
+        if (in.pos > REFILL_AT_LENGTH)
+            refillInput(in, packed);
+        uint32_t symbol = decodeSymbol(in, s.bitLengthTable);
+        if (symbol < 16) {
+            lengths[i] = uint8_t((symbol + s.previousLengths[i]) & 15);
+            ++i;
+        } else if (symbol == 16) {
+            uint32_t n = readBits(in, 2) + 3;
+            uint8_t previous = i > 0 ? lengths[i - 1] : 0; // nothing before the first entry
+            for (; n > 0 && i < total; --n)
+                lengths[i++] = previous;
+        } else {
+            uint32_t n = symbol == 17 ? readBits(in, 3) + 3 : readBits(in, 7) + 11;
+            for (; n > 0 && i < total; --n)
+                lengths[i++] = 0;
+        }
+    }
+
+    if (s.audioMode) {
+        for (uint32_t k = 0; k < s.channelCount; ++k)
+            buildDecodeTable(lengths + k * AUDIO_SYMBOLS, s.audioTables[k], AUDIO_SYMBOLS);
+    } else {
+        buildDecodeTable(lengths, s.mainTable, MAIN_SYMBOLS);
+        buildDecodeTable(lengths + MAIN_SYMBOLS, s.distTable, DIST_SYMBOLS);
+        buildDecodeTable(lengths + MAIN_SYMBOLS + DIST_SYMBOLS, s.repTable, REP_SYMBOLS);
+    }
+    memcpy(s.previousLengths, lengths, sizeof s.previousLengths);
+}
+
+void flushWindow(DecoderState& s, MemberOutput& out)
+{
+    s.windowPos &= WINDOW_MASK;
+    if (!out.buffer) {
+        s.flushPos = s.windowPos;
+        return;
+    }
+    uint32_t count = (s.windowPos - s.flushPos) & WINDOW_MASK;
+    if (uint64_t(out.count) + count > out.size) {
+        EXTRACTOR_LOG("Fatal! Buffer overrun during decompression!");
+        s.remaining = -1;
+        s.flushPos = s.windowPos;
+        return;
+    }
+    uint32_t first = std::min(count, WINDOW_SIZE - s.flushPos);
+    memcpy(out.buffer + out.count, s.window + s.flushPos, first);
+    memcpy(out.buffer + out.count + first, s.window, count - first);
+    out.count += count;
+    s.flushPos = s.windowPos;
+}
+
+void copyMatch(DecoderState& s, uint32_t length, uint32_t distance)
+{
+    uint8_t* window = s.window;
+    uint32_t pos = s.windowPos;
+    for (uint32_t k = 0; k < length; ++k) {
+        window[pos] = window[(pos - distance) & WINDOW_MASK];
+        pos = (pos + 1) & WINDOW_MASK;
+    }
+    s.windowPos = pos;
+}
+
+void recordAndCopy(DecoderState& s, uint32_t length, uint32_t distance)
+{
+    s.lastLength = length;
+    s.lastDistance = distance;
+    s.oldDistances[s.oldDistanceIndex++ & 3] = distance;
+    s.remaining -= length;
+    copyMatch(s, length, distance);
+}
+
+void audioStep(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+{
+    uint32_t symbol = decodeSymbol(s.input, s.audioTables[s.currentChannel]);
+    if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
+        readCodeLengths(s, packed, stats);
+        return;
+    }
+    s.window[s.windowPos++] = predictAudioByte(s.audio, s.currentChannel, symbol);
+    if (++s.currentChannel == s.channelCount)
+        s.currentChannel = 0;
+    --s.remaining;
+    if (stats)
+        ++stats->multimediaBytes;
+}
+
+void lzStep(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+{
+    BitInput& in = s.input;
+    uint32_t symbol = decodeSymbol(in, s.mainTable);
+    if (symbol < 256) {
+        s.window[s.windowPos++] = uint8_t(symbol);
+        --s.remaining;
+        if (stats)
+            ++stats->literals;
+        return;
+    }
+    if (symbol >= FIRST_LONG_SYMBOL) {
+        uint32_t code = symbol - FIRST_LONG_SYMBOL;
+        uint32_t length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
+        uint32_t d = decodeSymbol(in, s.distTable);
+        uint32_t distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
+        length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR);
+        if (stats) {
+            ++stats->longMatches;
+            stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
+            stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
+        }
+        recordAndCopy(s, length, distance);
+        return;
+    }
+    if (symbol == NEW_TABLE_SYMBOL) {
+        if (stats)
+            ++stats->tableSwitches;
+        readCodeLengths(s, packed, stats);
+        return;
+    }
+    if (symbol == REPEAT_LAST_SYMBOL) {
+        if (stats)
+            ++stats->repeatLast;
+        s.oldDistances[s.oldDistanceIndex++ & 3] = s.lastDistance;
+        s.remaining -= s.lastLength;
+        copyMatch(s, s.lastLength, s.lastDistance);
+        return;
+    }
+    if (symbol < FIRST_SHORT_SYMBOL) {
+        uint32_t distance = s.oldDistances[(s.oldDistanceIndex - (symbol - REPEAT_LAST_SYMBOL)) & 3];
+        uint32_t r = decodeSymbol(in, s.repTable);
+        uint32_t length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
+        length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
+                  (distance >= BONUS_DISTANCE_RECENT);
+        if (stats)
+            ++stats->recentDistance;
+        recordAndCopy(s, length, distance);
+        return;
+    }
+    uint32_t code = symbol - FIRST_SHORT_SYMBOL;
+    uint32_t distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+    if (stats)
+        ++stats->shortMatches;
+    recordAndCopy(s, 2, distance);
+}
+
+// A member's last step may be followed by the table block its solid
+// successor starts with. What is read here may as well be padding or
+// garbage; the reads stay bounded either way.
+void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+{
+    BitInput& in = s.input;
+    if (in.top < in.pos + 5)
+        return;
+    if (s.audioMode) {
+        if (decodeSymbol(in, s.audioTables[s.currentChannel]) == AUDIO_NEW_TABLE_SYMBOL)
+            readCodeLengths(s, packed, stats);
+    } else if (decodeSymbol(in, s.mainTable) == NEW_TABLE_SYMBOL) {
+        readCodeLengths(s, packed, stats);
+    }
+}
+
+} // namespace
+
+void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, uint16_t flags)
+{
+    DecodeStats* stats = activeDecodeStats;
+    resetDecoder(s, flags);
+    fillInput(s.input, packed);
+    if (!(flags & FLAG_SOLID_CONTINUATION))
+        readCodeLengths(s, packed, stats);
+
+    s.remaining = int64_t(out.size) - 1;
+    while (s.remaining >= 0) {
+        s.windowPos &= WINDOW_MASK;
+        if (s.input.pos > REFILL_AT_STEP)
+            refillInput(s.input, packed);
+        if (inputOverrun(s.input)) {
+            EXTRACTOR_LOG("Packed data ended before the member was complete.");
+            break;
+        }
+        if (((s.flushPos - s.windowPos) & WINDOW_MASK) < FLUSH_MARGIN && s.flushPos != s.windowPos)
+            flushWindow(s, out);
+        if (s.audioMode)
+            audioStep(s, packed, stats);
+        else
+            lzStep(s, packed, stats);
+    }
+    readTrailingTables(s, packed, stats);
+    flushWindow(s, out);
+}

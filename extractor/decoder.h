@@ -1,0 +1,61 @@
+#pragma once
+#include "extractor/audio_predictor.h"
+#include "extractor/bit_input.h"
+#include "extractor/decode_table.h"
+#include "extractor/packed_input.h"
+
+#include <cstdint>
+
+// The RAR 2.0 stream: Huffman-coded symbols over an LZ77 ring window of
+// 1 MiB, in table blocks that switch between LZ and multimedia decoding.
+// The state carries over from one member to the next of a solid archive.
+
+constexpr uint32_t WINDOW_SIZE = 0x100000;
+constexpr uint32_t WINDOW_MASK = WINDOW_SIZE - 1;
+static_assert((WINDOW_SIZE & WINDOW_MASK) == 0, "the window is a power-of-two ring");
+
+constexpr uint32_t MAIN_SYMBOLS = 298;
+constexpr uint32_t DIST_SYMBOLS = 48;
+constexpr uint32_t REP_SYMBOLS = 28;
+constexpr uint32_t BIT_LENGTH_SYMBOLS = 19;
+constexpr uint32_t AUDIO_SYMBOLS = 257;
+constexpr uint32_t LZ_TABLE_LENGTHS = MAIN_SYMBOLS + DIST_SYMBOLS + REP_SYMBOLS;
+constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS; // 1028
+static_assert(LZ_TABLE_LENGTHS <= MAX_TABLE_LENGTHS);
+static_assert(MAIN_SYMBOLS <= MAX_TABLE_SYMBOLS && AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS);
+
+// What one member's decoding writes to: the wanted member's buffer, or
+// nothing for a solid predecessor decoded only for its state.
+struct MemberOutput {
+    uint8_t* buffer; // null: decode without output
+    uint32_t size;   // the member's unpacked size
+    uint32_t count;  // bytes delivered so far
+};
+
+struct DecoderState {
+    uint8_t* window; // WINDOW_SIZE bytes, owned by the caller
+    uint32_t windowPos;
+    uint32_t flushPos;
+    BitInput input;
+    int64_t remaining; // output bytes still to produce, minus one
+    uint32_t lastDistance;
+    uint32_t lastLength;
+    uint32_t oldDistances[4];
+    uint32_t oldDistanceIndex;
+    uint8_t previousLengths[MAX_TABLE_LENGTHS];
+    bool audioMode;
+    uint32_t channelCount;
+    uint32_t currentChannel;
+    DecodeTable mainTable;
+    DecodeTable distTable;
+    DecodeTable repTable;
+    DecodeTable bitLengthTable;
+    DecodeTable audioTables[MAX_AUDIO_CHANNELS];
+    AudioPredictor audio;
+};
+
+// Decodes one member (flags: its block flags, for the solid continuation).
+// Ends on any input: when the member is complete, when its output would
+// overrun the buffer, or when the packed data is used up.
+void decompressMember(DecoderState& state, PackedInput& packed, MemberOutput& output,
+                      uint16_t flags);
