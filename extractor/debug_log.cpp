@@ -21,6 +21,7 @@ struct DebugLog {
     bool enabled = false;
     char fileName[LOG_NAME_SIZE] = {};
     uint32_t startTick = 0;
+    char lastMessage[LOG_TEXT_SIZE] = {};
 };
 
 DebugLog debugLog;
@@ -103,6 +104,7 @@ void logOpenOnce()
 
 void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
 {
+    snprintf(debugLog.lastMessage, sizeof debugLog.lastMessage, "%s", text);
     if (!debugLog.enabled)
         return;
     char entry[LOG_TEXT_SIZE + 256];
@@ -123,3 +125,7 @@ void logFormat(const char* sourceFile, unsigned sourceLine, const char* format, 
     va_end(args);
     logMessage(text, sourceFile, sourceLine);
 }
+
+const char* logLastMessage() { return debugLog.lastMessage; }
+
+void logClearLastMessage() { debugLog.lastMessage[0] = '\0'; }

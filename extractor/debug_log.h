@@ -21,6 +21,11 @@ void logOpenOnce();
 // start at "extractor/".
 void logMessage(const char* text, const char* sourceFile, unsigned sourceLine);
 
+// The text of the latest message, kept whether or not the log is on;
+// logClearLastMessage empties it.
+const char* logLastMessage();
+void logClearLastMessage();
+
 // printf-style convenience behind EXTRACTOR_LOG.
 void logFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -5,6 +5,7 @@
 #include "extractor/debug_log.h"
 #include "extractor/decoder.h"
 #include "extractor/extractor_hooks.h"
+#include "extractor/extractor_status.h"
 #include "extractor/packed_input.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ struct ExtractorState {
 };
 
 ExtractorState state;
+char failureReason[256];
 
 bool copyName(char* buffer, size_t size, const char* text, const char* what)
 {
@@ -176,6 +178,7 @@ bool extractFromArchive(ExtractorState& st)
             EXTRACTOR_LOG("file header broken");
         if (h.nameTooLong)
             EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
+        logClearLastMessage(); // neither line above is a reason to fail
         bool found = !h.nameTooLong && namesMatch(st.memberName, h.name);
         if (found && !allocateOutput(st))
             return false;
@@ -219,11 +222,14 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
     if (named) {
         EXTRACTOR_LOG("Extracting >%s< from >%s< (password is >%s<)...", st.memberName, st.archiveName,
                       st.password);
+        logClearLastMessage();
         ok = extractFromArchive(st);
     }
     endCall(st);
 
     if (!ok) {
+        snprintf(failureReason, sizeof failureReason, "%s",
+                 *logLastMessage() ? logLastMessage() : "member not found");
         if (st.output.buffer)
             st.hooks.release(st.output.buffer);
         *outBuffer = nullptr;
@@ -233,6 +239,7 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
         st.output = {};
         return 0;
     }
+    failureReason[0] = '\0';
     *outBuffer = st.output.buffer;
     *outSize = st.output.size;
     EXTRACTOR_LOG("Extracted %u Bytes.", *outSize);
@@ -249,3 +256,5 @@ bool extractorPasswordWiped()
             return false;
     return true;
 }
+
+const char* extractorFailureReason() { return failureReason; }

@@ -1,0 +1,41 @@
+#include "extractor/archive_list.h"
+
+#include "extractor/archive_headers.h"
+
+#include <cstdio>
+
+namespace {
+
+ArchiveMember memberOf(const FileHeader& h)
+{
+    return {h.name,        h.packedSize, h.unpackedSize, h.method,       h.unpackVersion,
+            h.hostOs,      h.flags,      h.fileCrc,      h.fileTime,     h.attributes,
+            h.blockStart,  h.dataStart,  h.headerCrcOk,  h.nameTooLong};
+}
+
+} // namespace
+
+ListResult listArchive(const char* archiveName, ArchiveListing& listing)
+{
+    listing = {};
+    FILE* file = fopen(archiveName, "rb");
+    if (!file)
+        return LIST_CANNOT_OPEN;
+    MainHeader main{};
+    if (readArchiveStart(file, main) != ARCHIVE_OK) {
+        fclose(file);
+        return LIST_NOT_RAR;
+    }
+    listing.archiveFlags = main.flags;
+    FileHeader header{};
+    for (BlockScan scan; (scan = nextBlock(file, header)) != SCAN_END;) {
+        if (scan == SCAN_FILE)
+            listing.members.push_back(memberOf(header));
+        else
+            ++listing.subBlocks;
+        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0)
+            break;
+    }
+    fclose(file);
+    return LIST_OK;
+}
