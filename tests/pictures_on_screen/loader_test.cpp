@@ -124,9 +124,10 @@ TEST_F(LoaderTest, MissingOrBrokenPictureLeavesOnlyItsOwnSlotEmpty)
     EXPECT_EQ(textureLoader.pictures[29].size, 0u);
     EXPECT_EQ(textureSlots[29], 0u);
     EXPECT_EQ(textureSlots[17], 0u);
-    for (int k = 0; k < PICTURE_COUNT; ++k) {
-        if (k != 17 && k != 29) EXPECT_NE(textureSlots[k], 0u) << "slot " << k;
-    }
+    for (int k = 0; k < PICTURE_COUNT; ++k)
+        if (k != 17 && k != 29) {
+            EXPECT_NE(textureSlots[k], 0u) << "slot " << k;
+        }
     EXPECT_TRUE(sameColour(shownColour(29), WHITE));
     EXPECT_TRUE(sameColour(shownColour(17), WHITE));
 }
