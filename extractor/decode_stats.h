@@ -16,6 +16,7 @@ struct DecodeStats {
     uint64_t longMatchBonus2000;    // long matches whose distance earned one extra length
     uint64_t longMatchBonus40000;   // ... and a second one
     uint64_t multimediaBytes;       // bytes produced by the predictor
+    uint32_t multimediaChannels;    // channel count of the latest multimedia table block
 };
 
 // Installs the record that later extractions add to (null to stop counting).

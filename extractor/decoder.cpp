@@ -101,8 +101,11 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         skipBits(in, 2);
         total = s.channelCount * AUDIO_SYMBOLS;
     }
-    if (stats)
+    if (stats) {
         ++(s.audioMode ? stats->multimediaTableBlocks : stats->lzTableBlocks);
+        if (s.audioMode)
+            stats->multimediaChannels = s.channelCount;
+    }
 
     uint8_t bitLengths[BIT_LENGTH_SYMBOLS];
     for (uint8_t& length : bitLengths)

@@ -1,0 +1,206 @@
+// rar2x: a small command-line face of the extractor.
+#include "extractor/archive_list.h"
+#include "extractor/decode_stats.h"
+#include "extractor/extractor.h"
+#include "extractor/extractor_status.h"
+#include "tools/rar2x/output_path.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int EXIT_ALL_GOOD = 0;
+constexpr int EXIT_MEMBER_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+constexpr uint16_t DICTIONARY_BITS = 0xE0; // all set: the member is a directory
+
+const char* const USAGE =
+    "usage: rar2x l|t|x|p [-p password] [-o] archive [member...]\n"
+    "  l  list the members\n"
+    "  t  test: extract each member to memory and check its CRC\n"
+    "  x  extract to files below the current folder (-o overwrites existing files)\n"
+    "  p  print members to standard output\n"
+    "Exit status: 0 all good, 1 some member failed, 2 usage or unreadable archive.\n";
+
+struct Options {
+    char command = 0;
+    const char* password = nullptr;
+    bool overwrite = false;
+    const char* archive = nullptr;
+    std::vector<std::string> members; // empty: every member
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    if (argc < 2 || strlen(argv[1]) != 1 || !strchr("ltxp", argv[1][0]))
+        return false;
+    options.command = argv[1][0];
+    int i = 2;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (strcmp(argv[i], "-p") == 0 && i + 1 < argc)
+            options.password = argv[++i];
+        else if (strcmp(argv[i], "-o") == 0)
+            options.overwrite = true;
+        else
+            return false;
+    }
+    if (i >= argc)
+        return false;
+    options.archive = argv[i++];
+    for (; i < argc; ++i)
+        options.members.push_back(argv[i]);
+    return true;
+}
+
+bool isDirectory(const ArchiveMember& m) { return (m.flags & DICTIONARY_BITS) == DICTIONARY_BITS; }
+
+int listMembers(const ArchiveListing& listing)
+{
+    printf("%s archive, %zu members\n", listing.archiveFlags & 0x08 ? "solid" : "plain",
+           listing.members.size());
+    printf("%10s %10s %6s %4s %4s %5s %8s %10s %10s  %s\n", "Size", "Packed", "Ratio", "Meth",
+           "Ver", "Flags", "CRC32", "Header", "Data", "Name");
+    for (const ArchiveMember& m : listing.members) {
+        double ratio = m.unpackedSize ? 100.0 * m.packedSize / m.unpackedSize : 0.0;
+        printf("%10u %10u %5.1f%% %4X %2u.%u %05X %08X %10lld %10lld  %s%s%s\n", m.unpackedSize,
+               m.packedSize, ratio, m.method, m.unpackVersion / 10, m.unpackVersion % 10, m.flags,
+               m.fileCrc, (long long)m.headerOffset, (long long)m.dataOffset, m.name.c_str(),
+               isDirectory(m) ? "/" : "", m.headerCrcOk ? "" : "  (header CRC mismatch)");
+    }
+    return EXIT_ALL_GOOD;
+}
+
+struct Extracted {
+    unsigned char* data = nullptr;
+    uint32_t size = 0;
+    ~Extracted() { free(data); }
+};
+
+bool extract(const Options& options, const std::string& name, Extracted& out, DecodeStats& stats)
+{
+    stats = {};
+    setDecodeStats(&stats);
+    int ok = extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password);
+    setDecodeStats(nullptr);
+    if (!ok)
+        fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
+    return ok;
+}
+
+bool testMember(const Options& options, const std::string& name)
+{
+    Extracted out;
+    DecodeStats stats;
+    if (!extract(options, name, out, stats))
+        return false;
+    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(),
+           out.size, stats.lzTableBlocks, stats.multimediaTableBlocks);
+    return true;
+}
+
+bool writeAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool extractToFile(const Options& options, const std::string& name, bool directory)
+{
+    std::string path;
+    if (!memberOutputPath(name, path)) {
+        fprintf(stderr, "FAILED %s: unsafe path, not extracted\n", name.c_str());
+        return false;
+    }
+    if (directory) {
+        bool made = createOutputDirectory(path);
+        if (!made)
+            fprintf(stderr, "FAILED %s: cannot create the folder\n", name.c_str());
+        return made;
+    }
+    Extracted out;
+    DecodeStats stats;
+    if (!extract(options, name, out, stats))
+        return false;
+    int fd = -1;
+    switch (createOutputFile(path, options.overwrite, fd)) {
+    case CREATE_EXISTS:
+        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), path.c_str());
+        return false;
+    case CREATE_FAILED:
+        fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), path.c_str());
+        return false;
+    case CREATE_OK:
+        break;
+    }
+    bool written = writeAll(fd, out.data, out.size);
+    written = close(fd) == 0 && written;
+    if (!written)
+        fprintf(stderr, "FAILED %s: cannot write %s\n", name.c_str(), path.c_str());
+    else
+        printf("%s\n", path.c_str());
+    return written;
+}
+
+bool printMember(const Options& options, const std::string& name)
+{
+    Extracted out;
+    DecodeStats stats;
+    return extract(options, name, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(USAGE, stdout);
+        return EXIT_ALL_GOOD;
+    }
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    ArchiveListing listing;
+    switch (listArchive(options.archive, listing)) {
+    case LIST_CANNOT_OPEN:
+        fprintf(stderr, "rar2x: cannot open %s\n", options.archive);
+        return EXIT_USAGE;
+    case LIST_NOT_RAR:
+        fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive);
+        return EXIT_USAGE;
+    case LIST_OK:
+        break;
+    }
+    if (options.command == 'l')
+        return listMembers(listing);
+
+    std::vector<std::string> names = options.members;
+    std::vector<bool> directories(names.size(), false);
+    if (names.empty()) {
+        for (const ArchiveMember& m : listing.members) {
+            names.push_back(m.name);
+            directories.push_back(isDirectory(m) && m.unpackedSize == 0);
+        }
+    }
+    bool allGood = true;
+    for (size_t i = 0; i < names.size(); ++i) {
+        bool ok = options.command == 't'   ? testMember(options, names[i])
+                  : options.command == 'x' ? extractToFile(options, names[i], directories[i])
+                                           : printMember(options, names[i]);
+        allGood = allGood && ok;
+    }
+    return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
+}
