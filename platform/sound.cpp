@@ -51,6 +51,13 @@ struct Mixer {
     std::mutex lock;
     std::thread silentDevice;
     std::atomic<bool> silentRunning{false};
+
+    // A quit from outside leaves without closing the sound: stop the silent device on the way out.
+    ~Mixer()
+    {
+        silentRunning = false;
+        if (silentDevice.joinable()) silentDevice.join();
+    }
 };
 
 Mixer mixer;
@@ -99,6 +106,7 @@ void mixStream(SoundStream* stream, int frames)
         if (result == MPG123_NEW_FORMAT) continue;
         if (result != MPG123_OK || got == 0) {
             stream->ended = true;
+            stream->clock.ended = true;
             break;
         }
     }
@@ -169,20 +177,14 @@ void runSilentDevice()
     using Clock = std::chrono::steady_clock;
     std::vector<int16_t> sink(size_t(mixer.bufferFrames) * CHANNELS);
     const auto period = std::chrono::duration<double>(double(mixer.bufferFrames) / mixer.rate);
-    auto start = Clock::now();
+    const auto start = Clock::now();
     for (uint64_t buffers = 1; mixer.silentRunning; ++buffers) {
         {
             std::lock_guard<std::mutex> guard(mixer.lock);
             mixLocked(sink.data(), mixer.bufferFrames);
         }
-        auto due = start + std::chrono::duration_cast<Clock::duration>(period * double(buffers));
-        // Woken too late, a real device would have run dry: go on from now rather than catch up in a burst.
-        if (Clock::now() > due + period) {
-            start = Clock::now();
-            buffers = 0;
-            continue;
-        }
-        std::this_thread::sleep_until(due);
+        // Woken late (a busy machine), it catches up: silence has no underruns.
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * double(buffers)));
     }
 }
 
@@ -255,6 +257,8 @@ SoundStream* soundStreamOpen(const void* data, uint32_t size)
     }
     stream->clock.rate = mixer.rate;
     stream->clock.latencyFrames = mixer.bufferFrames;
+    // The silent device never stalls the sound, only its own thread: let the position run on.
+    if (mixer.device == 0) stream->clock.maxAheadFrames = int64_t(mixer.rate) * 10;
     std::lock_guard<std::mutex> guard(mixer.lock);
     mixer.streams.push_back(stream);
     return stream;
@@ -311,10 +315,8 @@ void soundMixInto(int16_t* out, int frames)
     mixLocked(out, frames);
 }
 
-SoundDeviceStats soundDeviceStats(bool restartGapWatch)
+SoundDeviceStats soundDeviceStats()
 {
     std::lock_guard<std::mutex> guard(mixer.lock);
-    SoundDeviceStats stats = {mixer.framesHanded, mixer.rate, mixer.bufferFrames, mixer.longestCallbackGapUs};
-    if (restartGapWatch) mixer.longestCallbackGapUs = 0;
-    return stats;
+    return {mixer.framesHanded, mixer.rate, mixer.bufferFrames, mixer.longestCallbackGapUs};
 }

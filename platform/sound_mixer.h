@@ -9,7 +9,7 @@ struct SoundDeviceStats {
     uint64_t framesHanded;          // since soundInit
     int rate;
     int bufferFrames;
-    uint64_t longestCallbackGapUs;  // between two device callbacks, since the watch was restarted
+    uint64_t longestCallbackGapUs;  // between two device callbacks, since soundInit
 };
 
-SoundDeviceStats soundDeviceStats(bool restartGapWatch = false);
+SoundDeviceStats soundDeviceStats();

@@ -45,6 +45,7 @@ TEST(SoundClock, InterpolatesBetweenCallbacksAndNeverRunsAheadOrBack)
     EXPECT_EQ(clock.positionMs(1000 * 1000), 900);
     EXPECT_EQ(clock.positionMs(1037 * 1000), 937);
     // A late callback: the position runs on for one more buffer, then waits instead of running ahead.
+    clock.maxAheadFrames = 200;
     EXPECT_EQ(clock.positionMs(1090 * 1000), 990);
     EXPECT_EQ(clock.positionMs(1500 * 1000), 1100);
     // When it comes, the anchor is behind what was already reported: hold, don't go back.
@@ -61,6 +62,7 @@ TEST(SoundClock, StopsAtTheEndOfTheStream)
     callback(clock, handed, 100);
     callback(clock, handed, 200);
     // The stream ran out: further callbacks hand over silence, not stream frames.
+    clock.ended = true;
     clock.onCallback(handed, 300 * 1000);
     handed += 100;
     clock.onCallback(handed, 400 * 1000);

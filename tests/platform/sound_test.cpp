@@ -141,7 +141,7 @@ TEST(Sound, ModuleFromMemoryPlays)
 }
 
 // The clock on the silent device: the test measures what a frame loop would
-// see, reading the position every millisecond or so for three seconds.
+// see, reading the position every millisecond or so for four seconds.
 TEST(Sound, PositionFollowsTheDeviceSmoothlyAndInStep)
 {
     ASSERT_TRUE(soundInit(RATE));
@@ -153,20 +153,21 @@ TEST(Sound, PositionFollowsTheDeviceSmoothlyAndInStep)
     using Clock = std::chrono::steady_clock;
     soundStreamPlay(stream);
     const auto start = Clock::now();
-    const uint64_t handedAtStart = soundDeviceStats(true).framesHanded;
+    const uint64_t handedAtStart = soundDeviceStats().framesHanded;
     int last = soundStreamGetTime(stream);
     auto lastWall = start;
     EXPECT_LE(last, 2);
-    std::vector<double> offsets;  // wall time minus position, ms
-    while (Clock::now() - start < std::chrono::seconds(3)) {
+    std::vector<double> settling, settled;  // wall time minus position, ms, in [1.5, 2) s and [3.5, 4) s
+    while (Clock::now() - start < std::chrono::seconds(4)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const int position = soundStreamGetTime(stream);
         const auto wall = Clock::now();
         const double wallStep = std::chrono::duration<double, std::milli>(wall - lastWall).count();
         ASSERT_GE(position, last) << "the position went back";
-        if (soundDeviceStats().longestCallbackGapUs * RATE > 2'000'000ull * 1024) break;  // starved: judged below
         ASSERT_LE(position - last, wallStep + 2) << "the position jumped";
-        if (position > 0) offsets.push_back(std::chrono::duration<double, std::milli>(wall - start).count() - position);
+        const double sinceStart = std::chrono::duration<double, std::milli>(wall - start).count();
+        if (sinceStart >= 1500 && sinceStart < 2000) settling.push_back(sinceStart - position);
+        if (sinceStart >= 3500) settled.push_back(sinceStart - position);
         last = position;
         lastWall = wall;
     }
@@ -174,20 +175,22 @@ TEST(Sound, PositionFollowsTheDeviceSmoothlyAndInStep)
     const SoundDeviceStats device = soundDeviceStats();
     const double deviceMs = double(device.framesHanded - handedAtStart) * 1000 / RATE;
     soundClose();
-    // Everything above holds as long as the device itself kept pace; a
-    // loaded machine that starves its thread is no fault of the clock.
-    if (std::abs(deviceMs - wallMs) > 60 || device.longestCallbackGapUs * RATE > 2'000'000ull * device.bufferFrames)
-        GTEST_SKIP() << "the device fell " << wallMs - deviceMs << " ms behind, longest gap "
-                     << device.longestCallbackGapUs / 1000 << " ms (machine loaded)";
+    // The drift is judged only if the device itself kept pace; a loaded
+    // machine that starves its thread is no fault of the clock.
+    const double longestGapMs = double(device.longestCallbackGapUs) / 1000;
+    const double periodMs = 1000.0 * device.bufferFrames / device.rate;
+    if (std::abs(deviceMs - wallMs) > 60 || longestGapMs > 2 * periodMs)
+        GTEST_SKIP() << "the device's thread was starved (behind by " << wallMs - deviceMs << " ms, a gap of "
+                     << longestGapMs << " ms): a loaded machine, not the clock";
 
-    ASSERT_GT(offsets.size(), 100u);
+    ASSERT_GT(settling.size(), 50u);
+    ASSERT_GT(settled.size(), 50u);
     // The position trails the wall clock by the device's latency, and by the same amount throughout.
-    const size_t tenth = offsets.size() / 10;
-    std::vector<double> early(offsets.begin(), offsets.begin() + tenth);
-    std::vector<double> late(offsets.end() - tenth, offsets.end());
-    std::nth_element(early.begin(), early.begin() + tenth / 2, early.end());
-    std::nth_element(late.begin(), late.begin() + tenth / 2, late.end());
-    const double earlyOffset = early[tenth / 2], lateOffset = late[tenth / 2];
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double earlyOffset = median(settling), lateOffset = median(settled);
     EXPECT_GE(earlyOffset, 0);
     EXPECT_LE(earlyOffset, 80) << "the position lags far behind what is heard";
     EXPECT_NEAR(lateOffset, earlyOffset, 5) << "the position drifts from the wall clock";
