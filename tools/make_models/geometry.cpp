@@ -95,27 +95,39 @@ MeshData torus(float majorRadius, float tubeRadius, int segments, int sides, con
     return mesh;
 }
 
-MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmoothing, const std::string& material) {
+MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmoothing, const std::string& material,
+                 float bulge) {
     MeshData mesh;
-    const auto n = static_cast<uint16_t>(outline.size());
+    const auto n = static_cast<int>(outline.size());
     Vec2 centre{0, 0};
     for (Vec2 p : outline) centre = {centre.x + p.x / n, centre.y + p.y / n};
-    const float front = -depth / 2, back = depth / 2;
-    // Front cap faces -y (towards a camera on the -y axis), back cap +y.
-    const uint16_t frontCentre = mesh.addPoint({centre.x, front, centre.y});
-    const uint16_t backCentre = mesh.addPoint({centre.x, back, centre.y});
-    for (Vec2 p : outline) mesh.addPoint({p.x, front, p.y});
-    for (Vec2 p : outline) mesh.addPoint({p.x, back, p.y});
-    auto frontAt = [&](int i) { return static_cast<uint16_t>(2 + i % n); };
-    auto backAt = [&](int i) { return static_cast<uint16_t>(2 + n + i % n); };
-    for (int i = 0; i < n; ++i) {
-        mesh.addTriangle(frontCentre, frontAt(i), frontAt(i + 1), SMOOTH_FRONT, material);
-        mesh.addTriangle(backCentre, backAt(i + 1), backAt(i), SMOOTH_BACK, material);
+    // Caps: rings shrinking towards the centre, raised into a dome when bulging.
+    // The front cap faces -y (towards a camera on the -y axis), the back cap +y.
+    const int rings = bulge > 0 ? 6 : 1;
+    for (const float side : {-1.0f, 1.0f}) {
+        const auto base = static_cast<uint16_t>(mesh.points.size());
+        for (int k = 0; k < rings; ++k) {
+            const float scale = 1 - static_cast<float>(k) / rings;
+            const float y = side * (depth / 2 + bulge * (1 - scale * scale));
+            for (Vec2 p : outline)
+                mesh.addPoint({centre.x + (p.x - centre.x) * scale, y, centre.y + (p.y - centre.y) * scale});
+        }
+        const uint16_t middle = mesh.addPoint({centre.x, side * (depth / 2 + bulge), centre.y});
+        auto at = [&](int k, int i) { return static_cast<uint16_t>(base + k * n + i % n); };
+        const uint32_t smoothing = side < 0 ? SMOOTH_FRONT : SMOOTH_BACK;
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k + 1 < rings; ++k) {
+                if (side < 0) mesh.addQuad(at(k, i), at(k, i + 1), at(k + 1, i + 1), at(k + 1, i), smoothing, material);
+                else mesh.addQuad(at(k, i), at(k + 1, i), at(k + 1, i + 1), at(k, i + 1), smoothing, material);
+            }
+            if (side < 0) mesh.addTriangle(middle, at(rings - 1, i), at(rings - 1, i + 1), smoothing, material);
+            else mesh.addTriangle(middle, at(rings - 1, i + 1), at(rings - 1, i), smoothing, material);
+        }
     }
     // Side walls get their own points so that they never smooth into the caps.
     const auto sideBase = static_cast<uint16_t>(mesh.points.size());
-    for (Vec2 p : outline) mesh.addPoint({p.x, front, p.y});
-    for (Vec2 p : outline) mesh.addPoint({p.x, back, p.y});
+    for (Vec2 p : outline) mesh.addPoint({p.x, -depth / 2, p.y});
+    for (Vec2 p : outline) mesh.addPoint({p.x, depth / 2, p.y});
     for (int i = 0; i < n; ++i) {
         const auto f0 = static_cast<uint16_t>(sideBase + i), f1 = static_cast<uint16_t>(sideBase + (i + 1) % n);
         const auto b0 = static_cast<uint16_t>(f0 + n), b1 = static_cast<uint16_t>(f1 + n);

@@ -52,8 +52,10 @@ MeshData icosphere(float radius, int levels, uint32_t smoothing, const std::stri
 MeshData torus(float majorRadius, float tubeRadius, int segments, int sides, const std::string& material);
 
 // A flat outline (in the x/z plane, counter-clockwise seen from -y, star-shaped
-// around its first point's centroid) extruded along y from -depth/2 to depth/2.
-MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmoothing, const std::string& material);
+// around the centroid of its points) extruded along y from -depth/2 to depth/2;
+// with bulge, both caps swell into domes that much higher at the centre.
+MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmoothing, const std::string& material,
+                 float bulge = 0);
 
 // A flat ring between two circles in the x/z plane, extruded along y.
 MeshData extrudeAnnulus(float outerRadius, float innerRadius, int segments, float depth, const std::string& material);

@@ -25,7 +25,7 @@ MeshData heart() {
         const float z = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         outline.push_back({x * SCALE, z * SCALE});
     }
-    return extrude(outline, 110, SMOOTH_SIDE, "HeartRed");
+    return extrude(outline, 70, SMOOTH_SIDE, "HeartRed", 55);
 }
 
 // A stroke of a block letter: a quad from p0 (lower) to p1 (upper), halfWidth wide on both sides.
@@ -140,16 +140,16 @@ Lib3dsFile* buildGreetingsScene() {
     SceneWriter scene = beginScene(FRAMES);
     addMaterial(scene, "HeartRed", {0.88f, 0.07f, 0.16f}, {1, 0.85f, 0.85f}, 0.5f);
     addMaterial(scene, "Chrome", {0.62f, 0.68f, 0.78f}, {1, 1, 1}, 0.75f);
-    addMaterial(scene, "LetterSun", {1, 0.62f, 0.08f}, {1, 1, 0.8f}, 0.6f);
+    addMaterial(scene, "LetterSun", {1, 0.62f, 0.08f}, {0.55f, 0.5f, 0.35f}, 0.45f);
     addMaterial(scene, "OrbGold", {1, 0.82f, 0.2f}, {1, 1, 1}, 0.7f);
     addMaterial(scene, "OrbLime", {0.5f, 0.85f, 0.18f}, {0.9f, 1, 0.9f}, 0.7f);
 
     // The camera in use sorts first; the second is a spare view from above.
-    CameraNodes camera = addCamera(scene, "Camera01", {0, -1900, 260}, {0, 0, 20}, 45);
+    CameraNodes camera = addCamera(scene, "Camera01", {0, -1650, 240}, {0, 0, 10}, 45);
     std::vector<Vec3> sway;
     for (int k = 0; k < 8; ++k) {
         const float a = 2 * PI * static_cast<float>(k) / 8;
-        sway.push_back({300 * std::sin(a), -1900 + 80 * std::cos(2 * a), 260 + 140 * std::cos(a)});
+        sway.push_back({280 * std::sin(a), -1650 + 80 * std::cos(2 * a), 240 + 140 * std::cos(a)});
     }
     addLoop(camera.camera->data.camera.pos_track, FRAMES, sway);
     addCamera(scene, "Camera02", {0, -600, 2200}, {0, 0, 0}, 60);

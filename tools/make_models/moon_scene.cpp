@@ -60,13 +60,10 @@ MeshData moon() {
         mesh.points[i] = direction * (MOON_RADIUS * (1 + craterHeight(list, direction, &inside)));
         inBowl[i] = inside;
     }
-    // Crater floors are darker and form their own smoothing group, so the rim
-    // reads as a crisp edge while the slopes on either side stay smooth.
+    // Crater floors form their own smoothing group, so the rim reads as a
+    // crisp edge while the slopes on either side stay smooth.
     for (MeshFace& face : mesh.faces) {
-        if (inBowl[face.a] && inBowl[face.b] && inBowl[face.c]) {
-            face.smoothing = 2;
-            face.material = "MoonMare";
-        }
+        if (inBowl[face.a] && inBowl[face.b] && inBowl[face.c]) face.smoothing = 2;
     }
     return mesh;
 }
@@ -133,8 +130,7 @@ void addBelt(SceneWriter& scene) {
 
 Lib3dsFile* buildMoonScene() {
     SceneWriter scene = beginScene(FRAMES);
-    addMaterial(scene, "MoonDust", {0.8f, 0.78f, 0.74f}, {0.15f, 0.15f, 0.15f}, 0.15f);
-    addMaterial(scene, "MoonMare", {0.55f, 0.56f, 0.6f}, {0.1f, 0.1f, 0.12f}, 0.1f);
+    addMaterial(scene, "MoonDust", {0.74f, 0.72f, 0.68f}, {0.15f, 0.15f, 0.15f}, 0.15f);
     addMaterial(scene, "Foil", {0.95f, 0.7f, 0.2f}, {1, 0.95f, 0.7f}, 0.65f);
     addMaterial(scene, "Panel", {0.12f, 0.18f, 0.55f}, {0.7f, 0.8f, 1}, 0.8f);
     addMaterial(scene, "Dish", {0.92f, 0.92f, 0.9f}, {1, 1, 1}, 0.5f);
@@ -152,7 +148,7 @@ Lib3dsFile* buildMoonScene() {
     // Name order again decides: the spot "Sun" completes the GL light the
     // omni "Earthshine" began, "Zodiacal" lights the far side on its own.
     addOmniLight(scene, "Earthshine", {0, -3000, 0}, {0.4f, 0.5f, 0.7f});
-    addSpotLight(scene, "Sun", {-2400, -1400, 1500}, {0, 0, 0}, {1, 0.97f, 0.9f});
+    addSpotLight(scene, "Sun", {-3000, 1800, 1500}, {0, 0, 0}, {1, 0.97f, 0.9f});
     addOmniLight(scene, "Zodiacal", {2600, 3000, -400}, {0.6f, 0.7f, 1});
 
     addMoon(scene);

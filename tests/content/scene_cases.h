@@ -1,0 +1,29 @@
+#pragma once
+// The two generated scenes, each saved with lib3ds and loaded back as the demo loads it.
+#include "model_view.h"
+#include "scenes.h"
+
+#include <lib3ds/file.h>
+
+#include <memory>
+#include <string>
+
+struct SceneCase {
+    const char* fileName;
+    Lib3dsFile* (*build)();
+    ViewBackground background;  // the clear colour of the scene that shows the model
+};
+
+inline const SceneCase SCENE_CASES[] = {
+    {"rirazaz2.3ds", buildGreetingsScene, {0.698f, 0.851f, 0.851f}},
+    {"mond.3ds", buildMoonScene, {0.603f, 0.792f, 0.482f}},
+};
+
+struct FileDeleter {
+    void operator()(Lib3dsFile* file) const { lib3ds_file_free(file); }
+};
+using FilePtr = std::unique_ptr<Lib3dsFile, FileDeleter>;
+
+// Builds the scene, writes it to a temporary file and reads it back.
+FilePtr savedAndLoaded(const SceneCase& scene);
+std::string scenePath(const SceneCase& scene);
