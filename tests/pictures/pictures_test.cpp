@@ -1,0 +1,146 @@
+// The generated pictures: the names the texture table asks for, decodable by
+// the demo's image library, clean masks, and the same bytes on every run.
+#include "picture_set.h"
+
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const EXPECTED_NAMES[] = {
+    "loading.jpg",          "abandonen.jpg",       "lente.jpg",           "lente_mask.jpg",
+    "destell.jpg",          "glimmer_zok.jpg",     "glimmer_presents.jpg", "ting.jpg",
+    "tuneltripi.jpg",       "tuneltripi_mask.jpg", "silkrest.jpg",        "silkrest_logo.jpg",
+    "silkrest_logo_mask.jpg", "tesvolk1.jpg",      "tesvolk_back.jpg",    "tesvolk_back_mask.jpg",
+    "code.jpg",             "gfx.jpg",             "mzk.jpg",             "dp_halvo.jpg",
+    "dp_halvo_mask.jpg",    "dp_tremal.jpg",       "dp_tremal_mask.jpg",  "dp_pessa.jpg",
+    "dp_pessa_mask.jpg",    "dp_dorlenk.jpg",      "dp_dorlenk_mask.jpg", "dp_mirt.jpg",
+    "dp_mirt_mask.jpg",     "dancewm.jpg",         "greets_fen.jpg",      "greets_fen_mask.jpg",
+    "k447.jpg",             "k447_mask.jpg",       "greets_weloveyou.jpg", "greets_list1.jpg",
+    "greets_respects.jpg",  "greets_list2.jpg",    "plovak.jpg",          "plovak_url.jpg",
+    "plovak_url_mask.jpg",  "vevidorev.jpg",       "overmuch.jpg",        "overmuch_mask.jpg",
+};
+constexpr size_t NAME_COUNT = std::size(EXPECTED_NAMES);
+static_assert(NAME_COUNT == 44);
+
+bool isMask(const std::string& name) { return name.ends_with("_mask.jpg"); }
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Decodes as the demo does: ilLoadL with the type forced to JPEG.
+bool decode(const std::vector<uint8_t>& bytes, Decoded& out) {
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    const bool loaded = ilLoadL(IL_JPG, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
+    if (loaded) {
+        out.width = ilGetInteger(IL_IMAGE_WIDTH);
+        out.height = ilGetInteger(IL_IMAGE_HEIGHT);
+        out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+        ilCopyPixels(0, 0, 0, out.width, out.height, 1, IL_RGB, IL_UNSIGNED_BYTE, out.rgb.data());
+    }
+    ilDeleteImages(1, &image);
+    return loaded;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class PicturesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ilInit();
+        outDir = std::filesystem::temp_directory_path() / ("make_pictures_test_" + std::to_string(getpid()));
+        std::filesystem::remove_all(outDir);
+        const std::string command = std::string(MAKE_PICTURES) + " '" + outDir.string() + "'";
+        exitStatus = std::system(command.c_str());
+        inProcess = makePictures();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(outDir); }
+
+    static std::vector<uint8_t> fileOf(const char* name) { return readFile(outDir / name); }
+
+    static inline std::filesystem::path outDir;
+    static inline int exitStatus = -1;
+    static inline std::vector<Picture> inProcess;
+};
+
+TEST_F(PicturesTest, WritesTheFortyFourMembersOfTheTextureTable) {
+    ASSERT_EQ(exitStatus, 0);
+    size_t files = std::distance(std::filesystem::directory_iterator(outDir), {});
+    EXPECT_EQ(files, NAME_COUNT);
+    ASSERT_EQ(inProcess.size(), NAME_COUNT);
+    for (size_t slot = 0; slot < NAME_COUNT; ++slot) {
+        EXPECT_EQ(inProcess[slot].name, EXPECTED_NAMES[slot]) << "slot " << slot;
+        EXPECT_TRUE(std::filesystem::exists(outDir / EXPECTED_NAMES[slot])) << EXPECTED_NAMES[slot];
+    }
+}
+
+TEST_F(PicturesTest, SameBytesInAnotherRun) {
+    ASSERT_EQ(inProcess.size(), NAME_COUNT);
+    for (const Picture& picture : inProcess)
+        EXPECT_TRUE(fileOf(picture.name.c_str()) == picture.jpeg) << picture.name << " differs between runs";
+}
+
+TEST_F(PicturesTest, EveryPictureDecodesAsJpegAtAPowerOfTwoSize) {
+    auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    for (const char* name : EXPECTED_NAMES) {
+        Decoded picture;
+        ASSERT_TRUE(decode(fileOf(name), picture)) << name;
+        EXPECT_TRUE(powerOfTwo(picture.width) && powerOfTwo(picture.height))
+            << name << " is " << picture.width << "x" << picture.height;
+    }
+}
+
+// A mask multiplies the background: it must be black or white (grey only on
+// its edges), and its image must be black wherever the mask keeps the background.
+TEST_F(PicturesTest, MasksAreBlackAndWhiteAndHideNothingOfTheirImage) {
+    for (size_t slot = 1; slot < NAME_COUNT; ++slot) {
+        if (!isMask(EXPECTED_NAMES[slot])) continue;
+        SCOPED_TRACE(EXPECTED_NAMES[slot]);
+        Decoded mask, image;
+        ASSERT_TRUE(decode(fileOf(EXPECTED_NAMES[slot]), mask));
+        ASSERT_TRUE(decode(fileOf(EXPECTED_NAMES[slot - 1]), image));
+        ASSERT_EQ(mask.rgb.size(), image.rgb.size());
+
+        size_t black = 0, white = 0, coloured = 0, litUnderWhite = 0, underWhite = 0;
+        int brightestUnderWhite = 0;
+        const size_t pixels = mask.rgb.size() / 3;
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint8_t* m = &mask.rgb[i * 3];
+            const int low = std::min({m[0], m[1], m[2]}), high = std::max({m[0], m[1], m[2]});
+            coloured += high - low > 6;
+            black += high < 24;
+            white += low > 231;
+            if (low > 250) {
+                const uint8_t* p = &image.rgb[i * 3];
+                const int brightest = std::max({p[0], p[1], p[2]});
+                ++underWhite;
+                litUnderWhite += brightest > 12;
+                brightestUnderWhite = std::max(brightestUnderWhite, brightest);
+            }
+        }
+        EXPECT_EQ(coloured, 0u);
+        EXPECT_GT(black, pixels / 20) << "the image shows nowhere";
+        EXPECT_GT(white, pixels / 20) << "the background shows nowhere";
+        EXPECT_GT(black + white, pixels * 95 / 100) << "too much grey";
+        EXPECT_LT(litUnderWhite, underWhite / 500 + 1) << "image lit where the mask keeps the background";
+        EXPECT_LT(brightestUnderWhite, 48);
+    }
+}
+
+}  // namespace

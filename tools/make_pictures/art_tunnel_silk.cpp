@@ -1,0 +1,159 @@
+// Pictures of scene B (green clear colour, dark green rings) and scene C
+// (deep violet clear colour, dark cube lattice).
+#include "artworks.h"
+#include "noise.h"
+#include "paint.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+// An octagon: a rectangle with its corners cut at 45 degrees.
+void chamferedPath(cairo_t* cr, double x0, double y0, double x1, double y1, double cut) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x0 + cut, y0);
+    cairo_line_to(cr, x1 - cut, y0);
+    cairo_line_to(cr, x1, y0 + cut);
+    cairo_line_to(cr, x1, y1 - cut);
+    cairo_line_to(cr, x1 - cut, y1);
+    cairo_line_to(cr, x0 + cut, y1);
+    cairo_line_to(cr, x0, y1 - cut);
+    cairo_line_to(cr, x0, y0 + cut);
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+void drawTunnelFrame(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    const double width = canvas.aspect();
+    constexpr Rgb LIME = hexColour(0xB6F04A);
+    constexpr Rgb DARK = hexColour(0x0B1E08);
+
+    // Brushed dark-green plate with a faint hexagon grid.
+    Canvas plate(canvas.width(), canvas.height(), width);
+    shadePixels(plate, [&](double x, double y) {
+        const double brushed = fractalNoise(x * 3, y * 90, 4, 31);
+        const double hx = x * 28, hy = y * 28 / std::sqrt(3.0);
+        const double cell = std::abs(std::fmod(hx + std::floor(hy) * 0.5, 1.0) - 0.5);
+        const double line = smoothStep(0.46, 0.5, cell);
+        const Rgb base = mixColour(DARK, hexColour(0x1F4A16), 0.3 + 0.5 * brushed);
+        return mixColour(base, hexColour(0x356E22), line * 0.5);
+    });
+
+    const double x0 = 0.11, y0 = 0.13, x1 = width - 0.11, y1 = 0.85;
+    cairo_rectangle(cr, 0, 0, width, 1);
+    chamferedPath(cr, x0, y0, x1, y1, 0.09);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setCanvasSource(cr, plate);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+
+    // Bevel and a lit edge around the opening.
+    chamferedPath(cr, x0, y0, x1, y1, 0.09);
+    cairo_set_line_width(cr, 0.022);
+    setLinearSource(cr, 0, y0, 0, y1, {{0, hexColour(0x050C04)}, {1, hexColour(0x4C7A2A)}});
+    cairo_stroke(cr);
+    chamferedPath(cr, x0 - 0.014, y0 - 0.014, x1 + 0.014, y1 + 0.014, 0.095);
+    cairo_set_line_width(cr, 0.005);
+    setColour(cr, LIME);
+    cairo_stroke(cr);
+    addGlow(canvas, [&](cairo_t* glow) {
+        chamferedPath(glow, x0 - 0.014, y0 - 0.014, x1 + 0.014, y1 + 0.014, 0.095);
+        cairo_set_line_width(glow, 0.008);
+        cairo_stroke_preserve(glow);
+        cairo_new_path(glow);
+    }, LIME, 0.02, 0.9);
+
+    // Warning stripes on the lower bar.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0.3, 0.905, width - 0.6, 0.05);
+    cairo_clip(cr);
+    setColour(cr, hexColour(0x0A1406));
+    cairo_paint(cr);
+    setColour(cr, hexColour(0x9BD03C));
+    for (double x = 0.2; x < width; x += 0.06) {
+        cairo_move_to(cr, x, 0.955);
+        cairo_line_to(cr, x + 0.03, 0.955);
+        cairo_line_to(cr, x + 0.08, 0.905);
+        cairo_line_to(cr, x + 0.05, 0.905);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Rivets along the plate.
+    for (double x : {0.05, width - 0.05})
+        for (int i = 0; i < 6; ++i) {
+            const double y = 0.2 + i * 0.12;
+            cairo_arc(cr, x, y, 0.012, 0, 2 * PI);
+            setRadialSource(cr, x - 0.004, y - 0.004, 0.014, {{0, hexColour(0xC8E8A0)}, {1, hexColour(0x1A3010)}});
+            cairo_fill(cr);
+        }
+
+    // Read-outs in the top bar.
+    TextStyle label{FONT_DISPLAY, 0.058};
+    label.tracking = 0.01;
+    label.fillTop = hexColour(0xE6FFB8);
+    label.fillBottom = LIME;
+    label.glowRadius = 0.012;
+    label.glowStrength = 0.8;
+    label.glow = LIME;
+    drawText(canvas, label, "ZOK", 0.16, 0.09, Align::LEFT);
+    TextStyle small{FONT_MONO_BOLD, 0.03};
+    small.fillTop = small.fillBottom = hexColour(0x9BD03C);
+    drawText(canvas, small, "TUNNEL 02  >>  DEPTH 40  >>  SWAY 1.6", width - 0.16, 0.085, Align::RIGHT);
+    for (int bar = 0; bar < 16; ++bar) {
+        const double h = 0.01 + 0.03 * std::abs(std::sin(bar * 1.7));
+        cairo_rectangle(cr, 0.34 + bar * 0.014, 0.09 - h, 0.009, h);
+    }
+    setColour(cr, LIME, 0.8);
+    cairo_fill(cr);
+}
+
+void drawSilkBackground(Canvas& canvas) {
+    constexpr Rgb DEEP = hexColour(0x0D002E);
+    constexpr Rgb PURPLE = hexColour(0x4B1A7A);
+    constexpr Rgb ORCHID = hexColour(0xB04AA8);
+    constexpr Rgb SHEEN = hexColour(0xFFD6F4);
+    shadePixels(canvas, [&](double x, double y) {
+        // Folds: sine waves whose phase is pushed around by noise.
+        const double warp = fractalNoise(x * 1.6, y * 1.6, 4, 41) * 5.0;
+        const double fold = std::sin(x * 5.5 + y * 3.0 + warp);
+        const double fine = std::sin(x * 17 - y * 6 + warp * 1.7) * 0.25;
+        const double height = 0.5 + 0.5 * (fold * 0.8 + fine);
+        const double shade = smoothStep(0.0, 1.0, height);
+        Rgb silk = shade < 0.6 ? mixColour(DEEP, PURPLE, shade / 0.6) : mixColour(PURPLE, ORCHID, (shade - 0.6) / 0.4);
+        const double sheen = std::pow(std::max(0.0, std::sin(x * 5.5 + y * 3.0 + warp + 0.9)), 14);
+        silk = mixColour(silk, SHEEN, sheen * 0.55);
+        // Darker towards the edges.
+        const double dx = x / canvas.aspect() - 0.5, dy = y - 0.5;
+        return scaleColour(silk, 1 - 0.9 * (dx * dx + dy * dy));
+    });
+}
+
+void drawSilkBanner(Canvas& canvas) {
+    const double width = canvas.aspect();
+    TextStyle title{FONT_DISPLAY, 0.78};
+    title.tracking = 0.09;
+    title.fillTop = hexColour(0xFFFFFF);
+    title.fillBottom = hexColour(0xC06ACD);
+    title.outlineWidth = 0.022;
+    title.outline = hexColour(0x1A0030);
+    title.rimWidth = 0.03;
+    title.rim = hexColour(0xF080E0);
+    title.shadowOffset = 0.06;
+    title.shadowAlpha = 1;
+    title.size = fittedSize(canvas.cr(), title.font, title.size, "SIDEWINDS", width - 1.9, title.tracking);
+    drawText(canvas, title, "SIDEWINDS", 0.15, 0.5 + title.size * 0.36, Align::LEFT);
+
+    TextStyle by{FONT_SCRIPT, 0.5};
+    by.fillTop = hexColour(0xFFE8FA);
+    by.fillBottom = hexColour(0xF0A0E0);
+    by.outlineWidth = 0.012;
+    by.outline = hexColour(0x1A0030);
+    drawText(canvas, by, "by zok", width - 0.15, 0.82, Align::RIGHT);
+}

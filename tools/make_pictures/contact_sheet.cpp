@@ -1,0 +1,131 @@
+#include "contact_sheet.h"
+
+#include "paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int SHEET_WIDTH = 2000;
+constexpr int MARGIN = 16;
+constexpr int GAP = 14;
+constexpr int LABEL_HEIGHT = 24;
+constexpr double SMALL_BOX_WIDTH = 228;  // pictures up to 2:1
+constexpr double SMALL_BOX_HEIGHT = 171;
+constexpr double STRIP_BOX_WIDTH = 470;  // banners up to 10:1
+// Longer strips take a whole row, folded into lines of about this ratio.
+constexpr double FOLDED_LINE_ASPECT = 17;
+
+struct Placement {
+    double width;
+    double height;
+    int lines;  // the picture is cut into this many lines, stacked
+};
+
+Placement placementOf(const Picture& picture) {
+    if (picture.aspect <= 2) {
+        const double width = std::min(SMALL_BOX_WIDTH, SMALL_BOX_HEIGHT * picture.aspect);
+        return {SMALL_BOX_WIDTH, width / picture.aspect, 1};
+    }
+    if (picture.aspect <= 10) return {STRIP_BOX_WIDTH, STRIP_BOX_WIDTH / picture.aspect, 1};
+    const double width = SHEET_WIDTH - 2 * MARGIN;
+    const int lines = static_cast<int>(std::ceil(picture.aspect / FOLDED_LINE_ASPECT));
+    return {width, width * lines / picture.aspect, lines};
+}
+
+cairo_surface_t* surfaceOf(const RgbImage& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    auto* words = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int row = 0; row < image.height; ++row)
+        for (int column = 0; column < image.width; ++column) {
+            const uint8_t* p = &image.rgb[(static_cast<size_t>(row) * image.width + column) * 3];
+            words[row * stride + column] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+        }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// Draws the picture into the box at (x, y), line by line when folded.
+void drawPicture(cairo_t* cr, const Picture& picture, const Placement& place, double x, double y) {
+    cairo_surface_t* source = surfaceOf(picture.image);
+    const double drawnWidth = place.lines > 1 ? place.width : place.height * picture.aspect;
+    const double left = x + (place.width - drawnWidth) / 2;
+    const double lineHeight = place.height / place.lines;
+    const double sourceLineWidth = static_cast<double>(picture.image.width) / place.lines;
+    for (int line = 0; line < place.lines; ++line) {
+        const double top = y + line * lineHeight;
+        cairo_save(cr);
+        cairo_rectangle(cr, left, top, drawnWidth, lineHeight);
+        cairo_clip(cr);
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, drawnWidth / sourceLineWidth, lineHeight / picture.image.height);
+        cairo_set_source_surface(cr, source, -line * sourceLineWidth, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        setColour(cr, {0.45, 0.45, 0.45});
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, left - 0.5, top - 0.5, drawnWidth + 1, lineHeight + 1);
+        cairo_stroke(cr);
+    }
+    cairo_surface_destroy(source);
+}
+
+void drawLabel(cairo_t* cr, int slot, const Picture& picture, double x, double y) {
+    char label[96];
+    std::snprintf(label, sizeof label, "%d  %s  (%dx%d)", slot, picture.name.c_str(), picture.image.width,
+                  picture.image.height);
+    setColour(cr, {0.85, 0.85, 0.8});
+    textPath(cr, FONT_SANS, 13, label, x, y + 16, Align::LEFT);
+    cairo_fill(cr);
+}
+
+struct Slot {
+    int index;
+    Placement place;
+    double x;
+    double y;
+};
+
+// Lays the pictures out left to right in rows; returns the sheet height.
+double layOut(const std::vector<Picture>& pictures, std::vector<Slot>& slots) {
+    double x = MARGIN, y = MARGIN + 44, rowHeight = 0;
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
+        const Placement place = placementOf(pictures[i]);
+        if (x + place.width > SHEET_WIDTH - MARGIN) {
+            x = MARGIN;
+            y += rowHeight + GAP;
+            rowHeight = 0;
+        }
+        slots.push_back({i, place, x, y});
+        x += place.width + GAP;
+        rowHeight = std::max(rowHeight, place.height + LABEL_HEIGHT);
+    }
+    return y + rowHeight + MARGIN;
+}
+
+}  // namespace
+
+bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
+    std::vector<Slot> slots;
+    const double height = layOut(pictures, slots);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, SHEET_WIDTH, static_cast<int>(height));
+    cairo_t* cr = cairo_create(sheet);
+    setColour(cr, {0.13, 0.13, 0.14});
+    cairo_paint(cr);
+    setColour(cr, {1, 1, 1});
+    textPath(cr, FONT_DISPLAY, 26, "ZOK - Sidewinds: the 44 pictures of data.dat", MARGIN, MARGIN + 24, Align::LEFT);
+    cairo_fill(cr);
+    for (const Slot& slot : slots) {
+        const Picture& picture = pictures[slot.index];
+        drawPicture(cr, picture, slot.place, slot.x, slot.y);
+        drawLabel(cr, slot.index, picture, slot.x, slot.y + slot.place.height);
+    }
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(sheet, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(sheet);
+    return written;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Drawing helpers shared by the artworks: fonts and styled text, glows,
+// gradients and a few shapes. Coordinates are picture units (see canvas.h).
+#include "canvas.h"
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+struct Font {
+    const char* family;
+    cairo_font_slant_t slant;
+    cairo_font_weight_t weight;
+};
+
+// Geometric, wide capitals: the group's display face.
+constexpr Font FONT_DISPLAY{"URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
+constexpr Font FONT_DISPLAY_LIGHT{"URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL};
+constexpr Font FONT_SANS_BOLD{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
+constexpr Font FONT_SANS{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL};
+constexpr Font FONT_SCRIPT{"Z003", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL};
+constexpr Font FONT_SERIF_BOLD{"C059", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
+constexpr Font FONT_MONO_BOLD{"DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
+
+enum class Align { LEFT, CENTRE, RIGHT };
+
+// Width of `text` set in `font` at `size` (the em height), with `tracking`
+// extra units after every letter but the last.
+double textWidth(cairo_t* cr, const Font& font, double size, const char* text, double tracking = 0);
+
+// Adds the outlines of `text` to the current path, its baseline at y.
+void textPath(cairo_t* cr, const Font& font, double size, const char* text, double x, double baseline, Align align,
+              double tracking = 0);
+
+struct TextStyle {
+    Font font;
+    double size;
+    double tracking = 0;
+    Rgb fillTop{1, 1, 1};
+    Rgb fillBottom{1, 1, 1};
+    double outlineWidth = 0;
+    Rgb outline{0, 0, 0};
+    double rimWidth = 0;  // a second outline around the first
+    Rgb rim{1, 1, 1};
+    double glowRadius = 0;
+    double glowStrength = 0;
+    Rgb glow{1, 1, 1};
+    double shadowOffset = 0;
+    double shadowAlpha = 0;
+};
+
+// Text with its glow, drop shadow, outline and a vertical fill gradient that
+// runs over the capitals' height.
+void drawText(Canvas& canvas, const TextStyle& style, const char* text, double x, double baseline, Align align);
+
+using PathBuilder = std::function<void(cairo_t*)>;
+
+// Fills the path in `colour`, blurs it by `radius` and adds it `strength` times
+// onto the canvas: light spilling from a shape.
+void addGlow(Canvas& canvas, const PathBuilder& path, Rgb colour, double radius, double strength);
+
+// A radial light: `colour` at the centre falling smoothly to nothing at `radius`, added.
+void addRadialLight(cairo_t* cr, double x, double y, double radius, Rgb colour, double strength);
+
+using ColourStops = std::initializer_list<std::pair<double, Rgb>>;
+void setLinearSource(cairo_t* cr, double x0, double y0, double x1, double y1, ColourStops stops);
+void setRadialSource(cairo_t* cr, double x, double y, double radius, ColourStops stops);
+void setColour(cairo_t* cr, Rgb colour, double alpha = 1);
+
+void roundedRectanglePath(cairo_t* cr, double x, double y, double width, double height, double radius);
+// A star of `points` tips between radii `inner` and `outer`, first tip at `angle` (radians, 0 = up).
+void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points, double angle);
+// A heart whose width is about 2 × size, centred on (x, y).
+void heartPath(cairo_t* cr, double x, double y, double size);
+
+// 0 below edge0, 1 above edge1, a smooth S between (edges may run downwards).
+inline double smoothStep(double edge0, double edge1, double x) {
+    double t = (x - edge0) / (edge1 - edge0);
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return t * t * (3 - 2 * t);
+}
+
+// Makes another canvas of the same picture-unit size the source, so a
+// per-pixel texture can fill any path.
+void setCanvasSource(cairo_t* cr, const Canvas& texture);
+
+// `size`, or smaller so that the text is at most `maxWidth` wide.
+double fittedSize(cairo_t* cr, const Font& font, double size, const char* text, double maxWidth, double tracking = 0);
