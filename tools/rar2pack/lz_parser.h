@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "decoder_model.h"
+#include "lz_symbols.h"
+#include "match_finder.h"
+
+namespace rarpack {
+
+struct ParseSettings {
+    uint32_t chainDepth;
+    uint32_t niceLength; // a match this long is taken without weighing others
+    int passes;          // parses per chunk, each priced by the one before
+};
+
+ParseSettings parseSettingsForLevel(int level); // 1..5
+
+// Splits history[start, end) into tokens of least estimated cost: a shortest
+// path over the positions, priced by the symbol statistics of what came
+// before, following the decoder's recent distances along each path. The
+// finder must hold every position before `start`; it holds those before
+// `end` afterwards. `history` (the match state) moves on to the end.
+void parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
+             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens);
+
+} // namespace rarpack

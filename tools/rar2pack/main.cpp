@@ -1,0 +1,155 @@
+// rar2pack: writes RAR 2.0 archives.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "member_files.h"
+#include "rarpack/archive_writer.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: rar2pack a [-m0..-m5] [-s] [-mm|-mm-|-mmf] [-p password] archive file-or-dir...\n"
+    "\n"
+    "Writes a new RAR 2.0 archive (an existing file is replaced).\n"
+    "  -m0 .. -m5   store only .. best compression (default -m5)\n"
+    "  -s           solid archive: members share one compressed stream\n"
+    "  -mm          multimedia compression where it comes out smaller (default)\n"
+    "  -mm-         no multimedia compression\n"
+    "  -mmf         multimedia compression for every compressed member\n"
+    "  -p password  encrypt every member with the password (-pPASSWORD also works)\n"
+    "  --help       this text\n"
+    "A file is stored under its own name; a directory's files under their paths\n"
+    "relative to it. With SOURCE_DATE_EPOCH set, every member gets that time.\n";
+
+struct Arguments {
+    rarpack::PackOptions options;
+    std::string archive;
+    std::vector<std::string> inputs;
+};
+
+int usageError(const char* message, const char* detail = "")
+{
+    std::fprintf(stderr, "rar2pack: %s%s\n%s", message, detail, USAGE);
+    return 2;
+}
+
+// Returns 0 when parsed, otherwise the exit status to leave with.
+int parseArguments(int argc, char** argv, Arguments& args)
+{
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return -1;
+    }
+    if (argc < 2 || std::strcmp(argv[1], "a") != 0)
+        return usageError("the only command is 'a' (add to a new archive)");
+    int i = 2;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--") {
+            ++i;
+            break;
+        }
+        if (opt == "--help") {
+            std::fputs(USAGE, stdout);
+            return -1;
+        }
+        if (opt.size() == 3 && opt[1] == 'm' && opt[2] >= '0' && opt[2] <= '5')
+            args.options.level = opt[2] - '0';
+        else if (opt == "-s")
+            args.options.solid = true;
+        else if (opt == "-mm")
+            args.options.multimedia = rarpack::MultimediaMode::Auto;
+        else if (opt == "-mm-")
+            args.options.multimedia = rarpack::MultimediaMode::Off;
+        else if (opt == "-mmf")
+            args.options.multimedia = rarpack::MultimediaMode::Forced;
+        else if (opt == "-p") {
+            if (++i >= argc)
+                return usageError("-p needs a password");
+            args.options.password = argv[i];
+        } else if (opt.rfind("-p", 0) == 0)
+            args.options.password = opt.substr(2);
+        else
+            return usageError("unknown option ", argv[i]);
+    }
+    if (i >= argc)
+        return usageError("no archive name given");
+    args.archive = argv[i++];
+    if (i >= argc)
+        return usageError("no files given");
+    args.inputs.assign(argv + i, argv + argc);
+    return 0;
+}
+
+int64_t sourceDateEpoch()
+{
+    const char* value = std::getenv("SOURCE_DATE_EPOCH");
+    if (!value || !*value)
+        return -1;
+    char* end = nullptr;
+    long long seconds = std::strtoll(value, &end, 10);
+    return (*end == '\0' && seconds >= 0) ? seconds : -1;
+}
+
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+// Progress on stderr when someone watches it, or once packing takes long.
+void installProgress(rarpack::PackOptions& options, const std::vector<rarpack::PackMember>& members)
+{
+    using Clock = std::chrono::steady_clock;
+    bool terminal = isatty(STDERR_FILENO);
+    auto started = Clock::now();
+    options.progress = [terminal, started, &members](size_t index, uint64_t done, uint64_t total) {
+        bool slow = Clock::now() - started > std::chrono::seconds(2);
+        if (!terminal && !slow)
+            return;
+        int percent = total ? int(done * 100 / total) : 100;
+        std::fprintf(stderr, "rar2pack: %3d%% %s\n", percent, members[index].name.c_str());
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments args;
+    if (int status = parseArguments(argc, argv, args))
+        return status < 0 ? 0 : status;
+
+    std::vector<rarpack::PackMember> members;
+    std::string error;
+    if (!rarpack::collectMembers(args.inputs, sourceDateEpoch(), members, error)) {
+        std::fprintf(stderr, "rar2pack: %s\n", error.c_str());
+        return 1;
+    }
+    installProgress(args.options, members);
+    std::vector<uint8_t> archive;
+    rarpack::PackResult result = rarpack::packArchive(members, args.options, archive);
+    if (result != rarpack::PackResult::Ok) {
+        std::fprintf(stderr, "rar2pack: %s\n", rarpack::describe(result));
+        return 1;
+    }
+    if (!writeWhole(args.archive, archive)) {
+        std::fprintf(stderr, "rar2pack: cannot write %s: %s\n", args.archive.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "member_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace rarpack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readFile(const fs::path& path, std::vector<uint8_t>& data, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path.string();
+        return false;
+    }
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool addFile(const fs::path& path, const std::string& name, int64_t fixedTime, std::vector<PackMember>& members,
+             std::string& error)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = "cannot stat " + path.string();
+        return false;
+    }
+    if (name.find('\\') != std::string::npos) {
+        error = "member name with a backslash: " + name;
+        return false;
+    }
+    PackMember m;
+    m.name = name;
+    // Only the executable bit survives, so the output does not depend on umask.
+    m.attributes = (info.st_mode & S_IXUSR) ? 0100755 : 0100644;
+    m.dosTime = fixedTime >= 0 ? dosTimeFromUnix(fixedTime, true) : dosTimeFromUnix(info.st_mtime, false);
+    if (!readFile(path, m.data, error))
+        return false;
+    members.push_back(std::move(m));
+    return true;
+}
+
+bool addDirectory(const fs::path& dir, int64_t fixedTime, std::vector<PackMember>& members, std::string& error)
+{
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec))
+            files.emplace_back(it->path().lexically_relative(dir).generic_string(), it->path());
+    }
+    if (ec) {
+        error = "cannot list " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& [name, path] : files)
+        if (!addFile(path, name, fixedTime, members, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
+                    std::string& error)
+{
+    for (const std::string& arg : paths) {
+        fs::path path(arg);
+        std::error_code ec;
+        fs::file_status status = fs::status(path, ec);
+        if (ec || !fs::exists(status)) {
+            error = "no such file or directory: " + arg;
+            return false;
+        }
+        bool ok = fs::is_directory(status) ? addDirectory(path, fixedTime, members, error)
+                  : fs::is_regular_file(status)
+                      ? addFile(path, path.filename().string(), fixedTime, members, error)
+                      : (error = "not a regular file or directory: " + arg, false);
+        if (!ok)
+            return false;
+    }
+    std::set<std::string> seen;
+    for (const PackMember& m : members)
+        if (!seen.insert(m.name).second) {
+            error = "two members would be stored as " + m.name;
+            return false;
+        }
+    return true;
+}
+
+} // namespace rarpack

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "rarpack/archive_writer.h"
+
+namespace rarpack {
+
+// Reads the files named on the command line into members: a file is stored
+// under its own name, a directory's files (all levels, in byte order of
+// their paths) under their paths relative to it. Times come from the files,
+// or from `fixedTime` when it is set (>= 0), as UTC. On failure returns
+// false with a message in `error`.
+bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
+                    std::string& error);
+
+} // namespace rarpack
