@@ -1,0 +1,129 @@
+// The capture tool as a user runs it, on the generated data.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string RUN_DIR = DEMO_RUN_DIR;
+const std::string CAPTURE = RUN_DIR + "/capture";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class Capture : public ::testing::Test {
+protected:
+    fs::path work;
+
+    void SetUp() override
+    {
+        if (!fs::exists(RUN_DIR + "/data.dat")) GTEST_SKIP() << "no generated data in " << RUN_DIR;
+        work = fs::temp_directory_path() / ("capture-test-" + std::to_string(getpid()));
+        fs::create_directories(work);
+    }
+    void TearDown() override
+    {
+        if (!work.empty()) fs::remove_all(work);
+    }
+
+    int capture(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {CAPTURE, "--data", RUN_DIR};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Process process;
+        if (!process.start(argv, {"SDL_VIDEODRIVER=offscreen"}, work.string())) return -1;
+        const int status = process.wait(240);
+        if (status != 0) ADD_FAILURE() << process.stderrText();
+        return status;
+    }
+};
+
+}  // namespace
+
+TEST_F(Capture, SameInputGivesTheSameBytes)
+{
+    const std::vector<std::string> range = {"--fps", "10", "--size", "160x120", "--from", "1000", "--to", "1300"};
+    auto withDir = [&](const std::string& dir) {
+        std::vector<std::string> args = range;
+        args.insert(args.end(), {"--frames", (work / dir).string()});
+        return args;
+    };
+    ASSERT_EQ(capture(withDir("a")), 0);
+    ASSERT_EQ(capture(withDir("b")), 0);
+    for (int frame = 10; frame <= 13; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        ASSERT_TRUE(fs::exists(work / "a" / name)) << name;
+        EXPECT_EQ(readFile(work / "a" / name), readFile(work / "b" / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(work / "a" / "frame-000009.png"));
+    EXPECT_FALSE(fs::exists(work / "a" / "frame-000014.png"));
+}
+
+// Scene A's particles step on every frame from 18.5 s on: a range that starts
+// later must still have stepped them through the frames it does not write.
+TEST_F(Capture, ARangeStartingMidSceneEqualsTheSameFramesOfALongerRun)
+{
+    ASSERT_EQ(capture({"--fps", "10", "--size", "160x120", "--from", "21000", "--to", "21200", "--frames",
+                       (work / "late").string()}),
+              0);
+    ASSERT_EQ(capture({"--fps", "10", "--size", "160x120", "--from", "18000", "--to", "21200", "--frames",
+                       (work / "early").string()}),
+              0);
+    for (const char* name : {"frame-000210.png", "frame-000211.png", "frame-000212.png"})
+        EXPECT_EQ(readFile(work / "late" / name), readFile(work / "early" / name)) << name;
+}
+
+TEST_F(Capture, MakesAVideoWithTheMusic)
+{
+    const fs::path video = work / "demo.mp4";
+    ASSERT_EQ(capture({"--fps", "30", "--size", "320x240", "--to", "3000", "--video", video.string()}), 0);
+    const fs::path probe = work / "probe.txt";
+    const std::string command = "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
+                                "-show_entries format=duration -of default=noprint_wrappers=1 '" +
+                                video.string() + "' > '" + probe.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string info = readFile(probe);
+    EXPECT_NE(info.find("codec_name=h264"), std::string::npos) << info;
+    EXPECT_NE(info.find("codec_name=aac"), std::string::npos) << info;
+    EXPECT_NE(info.find("nb_read_frames=91"), std::string::npos) << "frames 0..90 are 0..3000 ms\n" << info;
+    const size_t at = info.find("duration=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(info.substr(at + 9)), 3.03, 0.1) << info;
+}
+
+TEST(CaptureCommandLine, RefusesWhatItCannotDo)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--size", "800x500", "--frames", "x"}, "4:3"},
+        {{"--frames", "x", "--video", "y.mp4"}, "either"},
+        {{"--fps", "0", "--frames", "x"}, "bad value"},
+        {{"--data", "/nonexistent", "--frames", "x"}, "no demo data"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {CAPTURE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Process process;
+        ASSERT_TRUE(process.start(argv, {}, "/tmp"));
+        EXPECT_NE(process.wait(30), 0);
+        EXPECT_NE(process.stderrText().find(c.says), std::string::npos) << process.stderrText();
+    }
+}
