@@ -1,0 +1,127 @@
+#include "extract_helpers.h"
+
+#include "extractor/debug_log.h"
+#include "extractor/extractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    Bytes bytes = readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Each test opens its own log file and leaves the default one open again.
+class DebugLog : public ::testing::Test {
+protected:
+    std::string path = testTempDir() + "/own_log.txt";
+    void TearDown() override
+    {
+        std::filesystem::remove(path);
+        logOpen(defaultLogFile().c_str());
+    }
+};
+
+TEST_F(DebugLog, BannerBuildLineAndEntryLayout)
+{
+    logOpen(path.c_str());
+    logMessage("first message", "/somewhere/src/extractor/extractor.cpp", 42);
+    EXTRACTOR_LOG("second %s %u", "message", 7u);
+
+    std::string text = readText(path);
+    const std::regex layout(
+        "Debug log of Vantor's RAR reader\n"
+        "~\\^~{29}\\^~\n"
+        "\\(executable compiled on [A-Z][a-z]{2} [ 123]\\d \\d{4} at \\d\\d:\\d\\d:\\d\\d\\)\n"
+        "\n"
+        " [ \\d]{8} ms \\(line 42 in extractor/extractor.cpp\\):\n"
+        " {14}- first message\n"
+        " [ \\d]{8} ms \\(line \\d+ in extractor/debug_log_test.cpp\\):\n"
+        " {14}- second message 7\n");
+    EXPECT_TRUE(std::regex_match(text, layout)) << text;
+    // The time is right-aligned in 8 columns after one blank.
+    size_t entry = text.find("\n\n") + 2;
+    EXPECT_EQ(text.substr(entry, 8), "        ");
+    EXPECT_EQ(text.find(" ms (line", entry), entry + 9);
+}
+
+TEST_F(DebugLog, OwnerOnlyAndNeverThroughALink)
+{
+    logOpen(path.c_str());
+    struct stat info{};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    std::string target = testTempDir() + "/precious.txt";
+    std::ofstream(target) << "keep";
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(target, path);
+    logOpen(path.c_str());
+    logMessage("must not arrive", "extractor/extractor.cpp", 1);
+    EXPECT_EQ(readText(target), "keep");
+    std::filesystem::remove(target);
+}
+
+TEST_F(DebugLog, MissingFolderMeansNoLogAndExtractionWorks)
+{
+    std::string missing = testTempDir() + "/no-such-folder/debug_unrar.txt";
+    logOpen(missing.c_str());
+    logMessage("lost", "extractor/extractor.cpp", 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    Extraction e = extractFile(repoFixture("rar202-comment-nopsw.rar"), "FILE1.TXT");
+    EXPECT_EQ(e.result, 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(DebugLog, TwoCallsOneBannerEntriesInOrder)
+{
+    logOpen(path.c_str());
+    unsigned char* buffer = nullptr;
+    uint32_t size = 0;
+    std::string archive = repoFixture("rar202-comment-psw.rar");
+    extractMember(&buffer, &size, "FILE1.TXT", archive.c_str(), "password");
+    free(buffer);
+    extractMember(&buffer, &size, "NOPE.TXT", archive.c_str(), nullptr);
+
+    std::string text = readText(path);
+    EXPECT_EQ(text.find("Debug log of"), 0u);
+    EXPECT_EQ(text.find("Debug log of", 1), std::string::npos);
+    std::vector<std::string> expected = {
+        "Extracting >FILE1.TXT< from >" + archive + "< (password is >password<)...",
+        "Extracted 7 Bytes.",
+        "Extracting >NOPE.TXT< from >" + archive + "< (password is ><)...",
+        "Error - couldn't extract >NOPE.TXT< and allocated 0 Bytes of unused memory!",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        size_t found = text.find("- " + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+        at = found;
+    }
+}
+
+TEST(DebugLogPath, TmpdirElseTmp)
+{
+    std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    char path[256];
+    setenv("TMPDIR", "/var/somewhere", 1);
+    ASSERT_TRUE(logDefaultPath(path, sizeof path));
+    EXPECT_STREQ(path, "/var/somewhere/debug_unrar.txt");
+    unsetenv("TMPDIR");
+    ASSERT_TRUE(logDefaultPath(path, sizeof path));
+    EXPECT_STREQ(path, "/tmp/debug_unrar.txt");
+    setenv("TMPDIR", std::string(300, 'x').c_str(), 1);
+    EXPECT_FALSE(logDefaultPath(path, sizeof path));
+    setenv("TMPDIR", saved.c_str(), 1);
+}
+
+} // namespace
