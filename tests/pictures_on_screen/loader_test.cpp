@@ -120,6 +120,8 @@ TEST_F(LoaderTest, MissingOrBrokenPictureLeavesOnlyItsOwnSlotEmpty)
     textureLoader.start();
     while (textureLoader.done != 1) textureLoader.step();
     EXPECT_EQ(textureLoader.stepCount, LOADING_STEP_COUNT);
+    ASSERT_EQ(extractedMembers.size(), size_t(PICTURE_COUNT));
+    EXPECT_EQ(extractedMembers[29], "dancewm.jpg");
     EXPECT_EQ(textureLoader.pictures[29].data, nullptr);
     EXPECT_EQ(textureLoader.pictures[29].size, 0u);
     EXPECT_EQ(textureSlots[29], 0u);
