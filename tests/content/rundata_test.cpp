@@ -14,10 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,9 +118,9 @@ std::vector<char> contents(const fs::path& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null").c_str()) == 0; }
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes) {
     const std::vector<std::string> tools = {TOOL_MAKE_PICTURES, TOOL_MAKE_SOUNDTRACK, TOOL_MAKE_MODULE, TOOL_MAKE_MODELS,
@@ -133,16 +135,21 @@ TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes) {
     const fs::path scratch = fs::path(::testing::TempDir()) / "rundata_again";
     fs::remove_all(scratch);
     for (const char* dir : {"dat", "rar", "models"}) fs::create_directories(scratch / dir);
-    ASSERT_TRUE(run(quoted(TOOL_MAKE_PICTURES) + " " + quoted(scratch / "dat")));
-    ASSERT_TRUE(run(quoted(TOOL_MAKE_SOUNDTRACK) + " " + quoted(scratch / "dat")));
-    ASSERT_TRUE(run(quoted(TOOL_MAKE_MODULE) + " " + quoted(scratch / "rar")));
-    ASSERT_TRUE(run(quoted(TOOL_MAKE_MODELS) + " " + quoted(scratch / "models")));
+    // The generators side by side, as the build runs them.
+    const std::pair<std::string, fs::path> generators[] = {{TOOL_MAKE_SOUNDTRACK, scratch / "dat"},
+                                                           {TOOL_MAKE_PICTURES, scratch / "dat"},
+                                                           {TOOL_MAKE_MODULE, scratch / "rar"},
+                                                           {TOOL_MAKE_MODELS, scratch / "models"}};
+    std::vector<std::future<bool>> running;
+    for (const auto& [tool, outdir] : generators)
+        running.push_back(std::async(std::launch::async, run, shellQuoted(tool) + " " + shellQuoted(outdir)));
+    for (size_t i = 0; i < running.size(); ++i) ASSERT_TRUE(running[i].get()) << generators[i].first;
     auto pack = [&](const char* archive, const char* dir, const char* members) {
         std::ostringstream command;
-        command << quoted(CMAKE_COMMAND_PATH) << " -DPACKER=" << quoted(TOOL_RAR2PACK)
-                << " -DARCHIVE=" << quoted(scratch / archive) << " -DMEMBER_DIR=" << quoted(scratch / dir)
+        command << shellQuoted(CMAKE_COMMAND_PATH) << " -DPACKER=" << shellQuoted(TOOL_RAR2PACK)
+                << " -DARCHIVE=" << shellQuoted(scratch / archive) << " -DMEMBER_DIR=" << shellQuoted(scratch / dir)
                 << " -DMEMBERS=" << members << " -DEPOCH=" << DATA_EPOCH << " -DPASSWORD=" << DATA_PASSWORD
-                << " -P " << quoted(PACK_SCRIPT);
+                << " -P " << shellQuoted(PACK_SCRIPT);
         return run(command.str());
     };
     ASSERT_TRUE(pack("data.dat", "dat", DAT_MEMBERS));
