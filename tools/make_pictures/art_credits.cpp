@@ -129,7 +129,8 @@ double patternAt(int pattern, double dx, double dy) {
 
 void drawCredit(Canvas& canvas, const Person& person) {
     cairo_t* cr = canvas.cr();
-    const double cx = 0.5, cy = 0.4, radius = 0.33;
+    // Compact, because the scene overlaps the two pictures of a section.
+    const double cx = 0.5, cy = 0.42, radius = 0.27;
 
     Canvas disc(canvas.width(), canvas.height(), 1.0);
     shadePixels(disc, [&](double x, double y) {
@@ -150,31 +151,32 @@ void drawCredit(Canvas& canvas, const Person& person) {
     setColour(cr, hexColour(0x100008));
     cairo_stroke(cr);
 
-    TextStyle initial{FONT_DISPLAY, 0.42};
+    TextStyle initial{FONT_DISPLAY, 0.34};
     initial.fillTop = hexColour(0xFFFFFF);
     initial.fillBottom = person.light;
     initial.outlineWidth = 0.012;
     initial.outline = hexColour(0x100008);
     initial.shadowOffset = 0.015;
     initial.shadowAlpha = 0.6;
-    drawText(canvas, initial, person.initial, cx, cy + 0.15, Align::CENTRE);
+    drawText(canvas, initial, person.initial, cx, cy + 0.12, Align::CENTRE);
 
     // The name plate.
-    roundedRectanglePath(cr, 0.08, 0.76, 0.84, 0.17, 0.04);
-    setLinearSource(cr, 0, 0.76, 0, 0.93, {{0, hexColour(0x1E0010)}, {1, hexColour(0x050003)}});
+    roundedRectanglePath(cr, 0.16, 0.66, 0.68, 0.15, 0.04);
+    setLinearSource(cr, 0, 0.66, 0, 0.81, {{0, hexColour(0x1E0010)}, {1, hexColour(0x050003)}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 0.008);
     setColour(cr, person.light);
     cairo_stroke(cr);
-    TextStyle name{FONT_DISPLAY, 0.1};
+    TextStyle name{FONT_DISPLAY, 0.09};
     name.tracking = 0.006;
+    name.size = fittedSize(cr, name.font, name.size, person.handle, 0.6, name.tracking);
     name.fillTop = hexColour(0xFFFFFF);
     name.fillBottom = person.light;
-    drawText(canvas, name, person.handle, 0.5, 0.865, Align::CENTRE);
-    TextStyle role{FONT_SANS_BOLD, 0.036};
+    drawText(canvas, name, person.handle, 0.5, 0.75, Align::CENTRE);
+    TextStyle role{FONT_SANS_BOLD, 0.032};
     role.tracking = 0.01;
     role.fillTop = role.fillBottom = scaleColour(person.light, 0.9);
-    drawText(canvas, role, person.role, 0.5, 0.912, Align::CENTRE);
+    drawText(canvas, role, person.role, 0.5, 0.792, Align::CENTRE);
 }
 
 }  // namespace

@@ -120,21 +120,28 @@ void drawCrowd(cairo_t* cr, double width) {
         cairo_fill(cr);
         roundedRectanglePath(cr, x - head * 2.1, top + head * 1.2, head * 4.2, 0.3, head * 1.4);
         cairo_fill(cr);
-        const int arms = scatter.next() < 0.5 ? 2 : scatter.next() < 0.5 ? 1 : 0;
-        cairo_set_line_width(cr, head * 0.9);
+        const int arms = scatter.next() < 0.55 ? 2 : scatter.next() < 0.5 ? 1 : 0;
+        cairo_set_line_width(cr, head * 0.55);
         for (int arm = 0; arm < arms; ++arm) {
+            // Shoulder, elbow out to the side, hand up high: cheering.
             const double side = arm == 0 ? -1 : 1;
-            const double reach = scatter.between(0.06, 0.1);
-            cairo_move_to(cr, x + side * head * 1.7, top + head * 2);
-            cairo_curve_to(cr, x + side * head * 2.6, top - reach * 0.3, x + side * head * 2.0, top - reach * 0.8,
-                           x + side * head * (1.2 + scatter.next()), top - reach);
+            const double shoulderX = x + side * head * 1.7, shoulderY = top + head * 1.9;
+            const double elbowX = shoulderX + side * head * scatter.between(0.8, 1.6);
+            const double elbowY = top - head * scatter.between(0.2, 0.8);
+            const double handX = elbowX + side * head * scatter.between(-0.4, 0.6);
+            const double handY = elbowY - head * scatter.between(1.4, 2.0);
+            cairo_move_to(cr, shoulderX, shoulderY);
+            cairo_line_to(cr, elbowX, elbowY);
+            cairo_line_to(cr, handX, handY);
             cairo_stroke(cr);
+            cairo_arc(cr, handX, handY, head * 0.32, 0, 2 * PI);
+            cairo_fill(cr);
         }
     }
 }
 
 void drawNeonSign(Canvas& canvas) {
-    auto path = [](cairo_t* cr) { textPath(cr, FONT_SCRIPT, 0.14, "dance with me", 0.08, 0.17, Align::LEFT); };
+    auto path = [](cairo_t* cr) { textPath(cr, FONT_SCRIPT, 0.115, "dance with me", 0.07, 0.16, Align::LEFT); };
     addGlow(canvas, path, hexColour(0xFF2E9A), 0.03, 1.6);
     cairo_t* cr = canvas.cr();
     path(cr);
@@ -147,7 +154,7 @@ void drawNeonSign(Canvas& canvas) {
 
 void drawDanceFloor(Canvas& canvas) {
     const double width = canvas.aspect();
-    const double ballX = width * 0.56, ballY = 0.2;
+    const double ballX = width * 0.66, ballY = 0.2;
     shadePixels(canvas, [&](double x, double y) {
         if (y > HORIZON) return floorAt(x, y, ballX);
         // The room's back wall in the haze, lit from the ball.
@@ -155,7 +162,9 @@ void drawDanceFloor(Canvas& canvas) {
         const double haze = fractalNoise(x * 3, y * 5, 4, 303);
         const double glow = std::exp(-(dx * dx + dy * dy) * 6);
         Rgb wall = mixColour(hexColour(0x07030F), hexColour(0x2A0E4A), haze * 0.7 + glow * 0.5);
-        return mixColour(wall, hexColour(0x3A1060), smoothStep(HORIZON - 0.15, HORIZON, y) * 0.6);
+        wall = mixColour(wall, hexColour(0x3A1060), smoothStep(HORIZON - 0.15, HORIZON, y) * 0.6);
+        // Light spilling from the floor along the horizon.
+        return mixColour(wall, hexColour(0xC060FF), std::exp(-(HORIZON - y) * 60) * 0.5);
     });
     drawBeams(canvas, ballX, ballY);
     drawMirrorBall(canvas, ballX, ballY, 0.11);

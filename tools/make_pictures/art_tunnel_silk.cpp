@@ -4,6 +4,7 @@
 #include "noise.h"
 #include "paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -103,12 +104,12 @@ void drawTunnelFrame(Canvas& canvas) {
     label.glowStrength = 0.8;
     label.glow = LIME;
     drawText(canvas, label, "ZOK", 0.16, 0.09, Align::LEFT);
-    TextStyle small{FONT_MONO_BOLD, 0.03};
+    TextStyle small{FONT_MONO_BOLD, 0.026};
     small.fillTop = small.fillBottom = hexColour(0x9BD03C);
     drawText(canvas, small, "TUNNEL 02  >>  DEPTH 40  >>  SWAY 1.6", width - 0.16, 0.085, Align::RIGHT);
-    for (int bar = 0; bar < 16; ++bar) {
+    for (int bar = 0; bar < 12; ++bar) {
         const double h = 0.01 + 0.03 * std::abs(std::sin(bar * 1.7));
-        cairo_rectangle(cr, 0.34 + bar * 0.014, 0.09 - h, 0.009, h);
+        cairo_rectangle(cr, 0.33 + bar * 0.012, 0.09 - h, 0.008, h);
     }
     setColour(cr, LIME, 0.8);
     cairo_fill(cr);
@@ -116,19 +117,32 @@ void drawTunnelFrame(Canvas& canvas) {
 
 void drawSilkBackground(Canvas& canvas) {
     constexpr Rgb DEEP = hexColour(0x0D002E);
-    constexpr Rgb PURPLE = hexColour(0x4B1A7A);
-    constexpr Rgb ORCHID = hexColour(0xB04AA8);
-    constexpr Rgb SHEEN = hexColour(0xFFD6F4);
+    constexpr Rgb PURPLE = hexColour(0x5A2090);
+    constexpr Rgb ORCHID = hexColour(0xC35ABA);
+    constexpr Rgb SHEEN = hexColour(0xFFE0F6);
+    // Cloth as a height field of long folds, lit from the upper left.
+    auto folds = [](double x, double y) {
+        // Smooth drift, so the folds bend without the grid of lattice noise.
+        const double drift = 1.3 * std::sin(x * 2.1 + y * 1.3) + 0.9 * std::sin(-x * 1.4 + y * 2.9 + 1.0) +
+                             0.5 * std::sin(x * 4.3 - y * 3.1 + 2.0);
+        return std::sin(x * 12 + y * 7 + drift) + 0.45 * std::sin(x * 4 - y * 13 + drift * 1.6) +
+               0.2 * std::sin(x * 23 + y * 11 + drift * 2.3);
+    };
+    const double step = 0.002;
+    const double lx = -0.45, ly = -0.55, lz = 0.7;  // light direction, normalised below
+    const double lightLength = std::sqrt(lx * lx + ly * ly + lz * lz);
     shadePixels(canvas, [&](double x, double y) {
-        // Folds: sine waves whose phase is pushed around by noise.
-        const double warp = fractalNoise(x * 1.6, y * 1.6, 4, 41) * 5.0;
-        const double fold = std::sin(x * 5.5 + y * 3.0 + warp);
-        const double fine = std::sin(x * 17 - y * 6 + warp * 1.7) * 0.25;
-        const double height = 0.5 + 0.5 * (fold * 0.8 + fine);
-        const double shade = smoothStep(0.0, 1.0, height);
-        Rgb silk = shade < 0.6 ? mixColour(DEEP, PURPLE, shade / 0.6) : mixColour(PURPLE, ORCHID, (shade - 0.6) / 0.4);
-        const double sheen = std::pow(std::max(0.0, std::sin(x * 5.5 + y * 3.0 + warp + 0.9)), 14);
-        silk = mixColour(silk, SHEEN, sheen * 0.55);
+        const double h = folds(x, y);
+        const double nx = -(folds(x + step, y) - h) / step * 0.05, ny = -(folds(x, y + step) - h) / step * 0.05;
+        const double normalLength = std::sqrt(nx * nx + ny * ny + 1);
+        const double diffuse =
+            std::max(0.0, (nx * lx + ny * ly + lz) / (normalLength * lightLength));
+        // Half-way vector between the light and the viewer (straight on).
+        const double hx = lx / lightLength, hy = ly / lightLength, hz = lz / lightLength + 1;
+        const double halfLength = std::sqrt(hx * hx + hy * hy + hz * hz);
+        const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + hz) / (normalLength * halfLength)), 40);
+        Rgb silk = diffuse < 0.6 ? mixColour(DEEP, PURPLE, diffuse / 0.6) : mixColour(PURPLE, ORCHID, (diffuse - 0.6) / 0.4);
+        silk = mixColour(silk, SHEEN, specular * 0.7);
         // Darker towards the edges.
         const double dx = x / canvas.aspect() - 0.5, dy = y - 0.5;
         return scaleColour(silk, 1 - 0.9 * (dx * dx + dy * dy));

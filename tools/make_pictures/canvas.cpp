@@ -117,3 +117,16 @@ RgbImage maskImage(Canvas& canvas) {
         out.insert(out.end(), {clear, clear, clear});
     });
 }
+
+cairo_surface_t* createSurface(const RgbImage& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    auto* words = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int row = 0; row < image.height; ++row)
+        for (int column = 0; column < image.width; ++column) {
+            const uint8_t* p = &image.rgb[(static_cast<size_t>(row) * image.width + column) * 3];
+            words[row * stride + column] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+        }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}

@@ -78,4 +78,7 @@ RgbImage premultipliedImage(Canvas& canvas);
 // White where the canvas is transparent, black where it is opaque.
 RgbImage maskImage(Canvas& canvas);
 
+// An opaque Cairo surface holding the image; the caller destroys it.
+cairo_surface_t* createSurface(const RgbImage& image);
+
 #include "canvas_shade.h"

@@ -1,6 +1,7 @@
 #include "contact_sheet.h"
 
 #include "paint.h"
+#include "scene_previews.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,10 @@ constexpr double SMALL_BOX_HEIGHT = 171;
 constexpr double STRIP_BOX_WIDTH = 470;  // banners up to 10:1
 // Longer strips take a whole row, folded into lines of about this ratio.
 constexpr double FOLDED_LINE_ASPECT = 17;
+constexpr int PREVIEWS_PER_ROW = 4;
+constexpr double PREVIEW_WIDTH = (SHEET_WIDTH - 2 * MARGIN - (PREVIEWS_PER_ROW - 1) * GAP) / PREVIEWS_PER_ROW;
+constexpr double PREVIEW_HEIGHT = PREVIEW_WIDTH * 3 / 4;
+constexpr double SECTION_TITLE_HEIGHT = 44;
 
 struct Placement {
     double width;
@@ -35,22 +40,9 @@ Placement placementOf(const Picture& picture) {
     return {width, width * lines / picture.aspect, lines};
 }
 
-cairo_surface_t* surfaceOf(const RgbImage& image) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
-    auto* words = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-    const int stride = cairo_image_surface_get_stride(surface) / 4;
-    for (int row = 0; row < image.height; ++row)
-        for (int column = 0; column < image.width; ++column) {
-            const uint8_t* p = &image.rgb[(static_cast<size_t>(row) * image.width + column) * 3];
-            words[row * stride + column] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
-        }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
 // Draws the picture into the box at (x, y), line by line when folded.
 void drawPicture(cairo_t* cr, const Picture& picture, const Placement& place, double x, double y) {
-    cairo_surface_t* source = surfaceOf(picture.image);
+    cairo_surface_t* source = createSurface(picture.image);
     const double drawnWidth = place.lines > 1 ? place.width : place.height * picture.aspect;
     const double left = x + (place.width - drawnWidth) / 2;
     const double lineHeight = place.height / place.lines;
@@ -107,11 +99,41 @@ double layOut(const std::vector<Picture>& pictures, std::vector<Slot>& slots) {
     return y + rowHeight + MARGIN;
 }
 
+double previewsHeight() {
+    const size_t rows = (SCENE_PREVIEWS.size() + PREVIEWS_PER_ROW - 1) / PREVIEWS_PER_ROW;
+    return SECTION_TITLE_HEIGHT + rows * (PREVIEW_HEIGHT + LABEL_HEIGHT + GAP);
+}
+
+void drawPreviews(cairo_t* cr, const std::vector<Picture>& pictures, double top) {
+    setColour(cr, {1, 1, 1});
+    textPath(cr, FONT_DISPLAY, 22, "Stacked as the scenes draw them (2D layers only)", MARGIN, top + 28, Align::LEFT);
+    cairo_fill(cr);
+    for (size_t i = 0; i < SCENE_PREVIEWS.size(); ++i) {
+        const double x = MARGIN + (i % PREVIEWS_PER_ROW) * (PREVIEW_WIDTH + GAP);
+        const double y = top + SECTION_TITLE_HEIGHT + (i / PREVIEWS_PER_ROW) * (PREVIEW_HEIGHT + LABEL_HEIGHT + GAP);
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, PREVIEW_WIDTH, PREVIEW_HEIGHT);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        // View units: x from -4/3 to 4/3, y from -1 (bottom) to 1.
+        cairo_translate(cr, x + PREVIEW_WIDTH / 2, y + PREVIEW_HEIGHT / 2);
+        cairo_scale(cr, PREVIEW_HEIGHT / 2, -PREVIEW_HEIGHT / 2);
+        SCENE_PREVIEWS[i].compose(cr, pictures);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        setColour(cr, {0.85, 0.85, 0.8});
+        textPath(cr, FONT_SANS, 13, SCENE_PREVIEWS[i].title, x, y + PREVIEW_HEIGHT + 16, Align::LEFT);
+        cairo_fill(cr);
+    }
+}
+
 }  // namespace
 
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
     std::vector<Slot> slots;
-    const double height = layOut(pictures, slots);
+    const double gridHeight = layOut(pictures, slots);
+    const double height = gridHeight + previewsHeight();
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, SHEET_WIDTH, static_cast<int>(height));
     cairo_t* cr = cairo_create(sheet);
     setColour(cr, {0.13, 0.13, 0.14});
@@ -124,6 +146,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         drawPicture(cr, picture, slot.place, slot.x, slot.y);
         drawLabel(cr, slot.index, picture, slot.x, slot.y + slot.place.height);
     }
+    drawPreviews(cr, pictures, gridHeight);
     cairo_destroy(cr);
     const bool written = cairo_surface_write_to_png(sheet, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(sheet);
