@@ -24,22 +24,39 @@ struct Crater {
 std::vector<Crater> craters() {
     ShapeRandom random{20050802};
     std::vector<Crater> list;
-    for (int i = 0; i < 46; ++i) {
+    for (int i = 0; i < 110; ++i) {
         const Vec3 direction = normalized({random.between(-1, 1), random.between(-1, 1), random.between(-1, 1)});
         // Many small craters, a few large basins.
         const float size = random.next();
-        const float radius = 0.05f + 0.28f * size * size * size;
+        const float radius = 0.055f + 0.3f * size * size * size * size;
         list.push_back({direction, radius, 0.25f * radius * random.between(0.6f, 1.0f)});
     }
     return list;
 }
 
-// Height of the surface above the sphere at direction p: bowls with raised rims.
-float craterHeight(const std::vector<Crater>& list, Vec3 p, bool* insideBowl) {
+// Broad, shallow swells and hollows that keep the moon from looking turned.
+std::vector<Crater> swells() {
+    ShapeRandom random{1969};
+    std::vector<Crater> list;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 direction = normalized({random.between(-1, 1), random.between(-1, 1), random.between(-1, 1)});
+        list.push_back({direction, random.between(0.25f, 0.7f), random.between(-0.012f, 0.012f)});
+    }
+    return list;
+}
+
+// Height of the surface above the sphere at direction p: bowls with raised rims
+// on gently rolling ground.
+float surfaceHeight(Vec3 p, bool* insideBowl) {
+    static const std::vector<Crater> craterList = craters(), swellList = swells();
+    auto angleTo = [&](Vec3 centre) { return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot(p, centre)))); };
     float height = 0;
-    for (const Crater& crater : list) {
-        const float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot(p, crater.centre))));
-        const float d = angle / crater.radius;
+    for (const Crater& swell : swellList) {
+        const float d = angleTo(swell.centre) / swell.radius;
+        height += swell.depth * std::exp(-d * d);
+    }
+    for (const Crater& crater : craterList) {
+        const float d = angleTo(crater.centre) / crater.radius;
         if (d < 1) {
             height += crater.depth * (d * d - 1);
             if (d < 0.92f) *insideBowl = true;
@@ -52,12 +69,11 @@ float craterHeight(const std::vector<Crater>& list, Vec3 p, bool* insideBowl) {
 
 MeshData moon() {
     MeshData mesh = icosphere(1, 5, 1, "MoonDust");
-    const std::vector<Crater> list = craters();
     std::vector<bool> inBowl(mesh.points.size(), false);
     for (size_t i = 0; i < mesh.points.size(); ++i) {
         bool inside = false;
         const Vec3 direction = mesh.points[i];
-        mesh.points[i] = direction * (MOON_RADIUS * (1 + craterHeight(list, direction, &inside)));
+        mesh.points[i] = direction * (MOON_RADIUS * (1 + surfaceHeight(direction, &inside)));
         inBowl[i] = inside;
     }
     // Crater floors form their own smoothing group, so the rim reads as a
