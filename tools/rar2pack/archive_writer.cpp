@@ -93,6 +93,12 @@ void writeFileHeader(std::vector<uint8_t>& out, const PackMember& m, uint16_t fl
     sealHeader(out, start);
 }
 
+void initFinder(MatchFinder& finder, int level, uint64_t historySize)
+{
+    ParseSettings settings = parseSettingsForLevel(level);
+    finder.init(settings.chainDepth, settings.niceLength, historySize);
+}
+
 PackResult checkInput(const std::vector<PackMember>& members, const PackOptions& options)
 {
     if (options.level < 0 || options.level > 5)
@@ -148,7 +154,7 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
     CodecState codec;
     bool streamStarted = false;
     if (options.solid)
-        codec.finder.init(parseSettingsForLevel(options.level).chainDepth, total);
+        initFinder(codec.finder, options.level, total);
 
     for (size_t i = 0; i < members.size(); ++i) {
         const PackMember& m = members[i];
@@ -170,7 +176,7 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
                 trial = codec;
                 reach = solidHistory.size();
             } else {
-                trial.finder.init(parseSettingsForLevel(options.level).chainDepth, m.data.size());
+                initFinder(trial.finder, options.level, m.data.size());
                 history = m.data;
             }
             EncodedMember encoded = encodeMember(history, start, uint32_t(history.size()), trial, options.level,
@@ -185,6 +191,7 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
                 }
             } else {
                 continuation = false;
+                reach = m.data.size();
                 if (options.solid)
                     solidHistory.resize(start);
             }

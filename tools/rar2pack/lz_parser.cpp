@@ -226,8 +226,8 @@ ParseSettings parseSettingsForLevel(int level)
     case 1: return {4, 24, 1};
     case 2: return {8, 48, 1};
     case 3: return {16, 96, 1};
-    case 4: return {48, 160, 2};
-    default: return {128, MAX_STEP_LENGTH, 2};
+    case 4: return {32, 128, 2};
+    default: return {64, MAX_STEP_LENGTH, 2};
     }
 }
 

@@ -16,9 +16,10 @@ uint32_t hash2(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
 } // namespace
 
-void MatchFinder::init(uint32_t chainDepth, uint64_t historyHint)
+void MatchFinder::init(uint32_t chainDepth, uint32_t nice, uint64_t historyHint)
 {
     maxChainDepth = chainDepth;
+    niceLength = nice;
     uint32_t chainSize = 1024;
     while (chainSize < WINDOW_SIZE && chainSize < historyHint)
         chainSize <<= 1;
@@ -71,7 +72,7 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
                 if (len > best) {
                     best = len;
                     matches.push_back({len, distance});
-                    if (len == maxLength)
+                    if (len == maxLength || len >= niceLength)
                         break;
                 }
             }

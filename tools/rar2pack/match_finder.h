@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct MatchFinder {
     static constexpr int HASH_BITS = 17;
 
     uint32_t maxChainDepth = 32;
+    uint32_t niceLength = MAX_STEP_LENGTH; // a match this long ends the search
     uint32_t chainMask = 0;
     std::vector<uint32_t> head3;       // newest position + 1 per 3-byte hash (0 = none)
     std::vector<uint32_t> head2;       // newest position + 1 per 2-byte value
@@ -27,7 +29,7 @@ struct MatchFinder {
     uint32_t nextPosition = 0;         // first position not inserted yet
 
     // historyHint: how many bytes the history may reach (sizes the chains).
-    void init(uint32_t chainDepth, uint64_t historyHint);
+    void init(uint32_t chainDepth, uint32_t niceLength, uint64_t historyHint);
 
     // Inserts positions up to `end` without searching.
     void skipTo(std::span<const uint8_t> history, uint32_t end);
@@ -45,6 +47,14 @@ inline uint32_t matchLength(const uint8_t* data, uint32_t pos, uint32_t distance
     const uint8_t* a = data + pos;
     const uint8_t* b = a - distance;
     uint32_t n = 0;
+    while (n + 8 <= maxLength) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y)
+            return n + uint32_t(__builtin_ctzll(x ^ y) >> 3);
+        n += 8;
+    }
     while (n < maxLength && a[n] == b[n])
         ++n;
     return n;

@@ -1,0 +1,101 @@
+// The rar2pack command: arguments, names, reproducible output, errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "pack_samples.h"
+
+namespace {
+
+using namespace packtest;
+namespace fs = std::filesystem;
+
+const std::string TOOL = DEMO_BINARY_DIR "/tools/rar2pack/rar2pack";
+
+int run(const std::string& args, std::string* errors = nullptr)
+{
+    std::string errFile = tempPath("stderr.txt");
+    int status = std::system((TOOL + " " + args + " 2>" + errFile + " >/dev/null").c_str());
+    if (errors) {
+        std::ifstream in(errFile);
+        errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Bytes readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = tempPath("tree");
+        fs::remove_all(root);
+        fs::create_directories(root + "/assets/pics");
+        writeFile(root + "/assets/pics/b.jpg", binarySample(3000, 1));
+        writeFile(root + "/assets/a.txt", textSample(5000, 2));
+        writeFile(root + "/houze.mp3", noiseSample(1000, 3));
+    }
+    std::string root;
+};
+
+TEST_F(Cli, StoresNamesRelativeToTheGivenPathAndRoundTrips)
+{
+    std::string archive = root + "/out.dat";
+    ASSERT_EQ(run("a -m5 -mm -p vyr " + archive + " " + root + "/houze.mp3 " + root + "/assets"), 0);
+    struct Want {
+        const char* name;
+        const char* file;
+    };
+    for (Want w : {Want{"houze.mp3", "/houze.mp3"}, Want{"a.txt", "/assets/a.txt"}, Want{"pics/b.jpg", "/assets/pics/b.jpg"}}) {
+        bool ok = false;
+        Bytes back = extract(archive, w.name, "vyr", ok);
+        EXPECT_TRUE(ok) << w.name;
+        EXPECT_TRUE(back == readAll(root + w.file)) << w.name;
+    }
+}
+
+TEST_F(Cli, SourceDateEpochMakesOutputReproducible)
+{
+    std::string one = root + "/one.rar", two = root + "/two.rar";
+    ASSERT_EQ(run("a -s " + one + " " + root + "/assets"), 0);
+    fs::last_write_time(root + "/assets/a.txt", fs::last_write_time(root + "/assets/a.txt") - std::chrono::hours(50));
+    ASSERT_EQ(run("a -s " + two + " " + root + "/assets"), 0);
+    EXPECT_FALSE(readAll(one) == readAll(two)) << "file times are stored";
+
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    EXPECT_EQ(run("a -s " + one + " " + root + "/assets"), 0);
+    fs::last_write_time(root + "/assets/a.txt", fs::last_write_time(root + "/assets/a.txt") + std::chrono::hours(9));
+    EXPECT_EQ(run("a -s " + two + " " + root + "/assets"), 0);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_TRUE(readAll(one) == readAll(two));
+}
+
+TEST_F(Cli, ClearErrors)
+{
+    std::string errors;
+    EXPECT_EQ(run("--help", &errors), 0);
+    EXPECT_EQ(run("x out.rar file", &errors), 2);
+    EXPECT_NE(errors.find("usage"), std::string::npos);
+    EXPECT_EQ(run("a -m9 out.rar file", &errors), 2);
+    EXPECT_NE(errors.find("unknown option -m9"), std::string::npos);
+    EXPECT_EQ(run("a " + root + "/x.rar", &errors), 2);
+    EXPECT_NE(errors.find("no files"), std::string::npos);
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/missing", &errors), 1);
+    EXPECT_NE(errors.find("no such file or directory: " + root + "/missing"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root + "/x.rar"));
+
+    writeFile(root + "/assets/back\\slash", {1});
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/assets", &errors), 1);
+    EXPECT_NE(errors.find("backslash"), std::string::npos);
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/assets/a.txt " + root + "/assets/a.txt", &errors), 1);
+    EXPECT_NE(errors.find("two members would be stored as a.txt"), std::string::npos);
+}
+
+} // namespace
