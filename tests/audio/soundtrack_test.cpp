@@ -1,0 +1,104 @@
+#include "mp3_decode.h"
+#include "onsets.h"
+#include "shell/timeline.h"
+#include "soundtrack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double RATE = 44100.0;
+
+// One render for the whole suite: it is the slow part.
+struct Rendered {
+    std::vector<int16_t> pcm;
+    std::vector<uint8_t> mp3;
+    std::vector<int16_t> decoded;
+};
+
+const Rendered& rendered()
+{
+    static const Rendered once = [] {
+        Rendered r;
+        r.pcm = renderSoundtrack();
+        r.mp3 = encodeSoundtrack(r.pcm);
+        r.decoded = decodeMp3Gapless(r.mp3);
+        return r;
+    }();
+    return once;
+}
+
+double rmsDb(const std::vector<int16_t>& pcm, double fromMs, double toMs)
+{
+    size_t from = size_t(fromMs * RATE / 1000.0) * 2, to = size_t(toMs * RATE / 1000.0) * 2;
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(pcm[i]) * pcm[i];
+    return 10.0 * std::log10(sum / double(to - from) / (32768.0 * 32768.0) + 1e-20);
+}
+
+TEST(Soundtrack, DecodesGaplessToTheRenderedLength)
+{
+    const Rendered& r = rendered();
+    ASSERT_FALSE(r.decoded.empty());
+    EXPECT_EQ(r.decoded.size(), r.pcm.size());
+    // About 107 s, ringing out past the end mark.
+    double seconds = double(r.pcm.size() / 2) / RATE;
+    EXPECT_GT(seconds * 1000.0, timeline::END_MARK + 1000.0);
+    EXPECT_LT(seconds, 110.0);
+}
+
+// Every flash cue and beat cue carries a hit that starts within 5 ms of the
+// cue's opening: the strongest onset in a window of +-40 ms.
+TEST(Soundtrack, AccentStartsOnEveryCue)
+{
+    const Rendered& r = rendered();
+    ASSERT_EQ(r.decoded.size(), r.pcm.size());
+    std::vector<float> cues;
+    for (const timeline::Window& w : timeline::SCENE_B_FLASHES) cues.push_back(w.from);
+    for (const timeline::Window& w : timeline::SCENE_D_BEATS) cues.push_back(w.from);
+    for (float cue : cues) {
+        Onset onset = strongestOnset(r.decoded, cue, 40.0);
+        std::printf("cue %6.0f ms: onset %+5.2f ms, rise %4.1f dB\n", double(cue), onset.ms - cue, onset.riseDb);
+        EXPECT_NEAR(onset.ms, cue, 5.0) << "cue " << cue;
+        EXPECT_GT(onset.riseDb, 10.0) << "cue " << cue;
+    }
+}
+
+// The structure follows the opening scene's marks: the beat entering at its
+// mark, silence under the veil, the drop loud right after it.
+TEST(Soundtrack, SectionsFollowTheOpeningPhases)
+{
+    const Rendered& r = rendered();
+    const float* marks = timeline::SCENE_A_PHASE_MARKS;
+    double veil = rmsDb(r.decoded, marks[2] + 60, marks[3] - 100);
+    double drop = rmsDb(r.decoded, marks[3], marks[3] + 400);
+    EXPECT_GT(drop - veil, 12.0);
+    Onset beat = strongestOnset(r.decoded, marks[1], 40.0);
+    EXPECT_NEAR(beat.ms, marks[1], 5.0);
+}
+
+TEST(Soundtrack, LoudButNeverClipped)
+{
+    const Rendered& r = rendered();
+    int peak = 0;
+    for (int16_t s : r.decoded) peak = std::max(peak, std::abs(int(s)));
+    std::printf("decoded peak %.2f dBFS, rms %.2f dBFS\n", 20.0 * std::log10(peak / 32768.0),
+                rmsDb(r.decoded, 0, double(r.decoded.size() / 2) * 1000.0 / RATE));
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(rmsDb(r.decoded, 20000, 100000), -20.0);
+    // The last chord still sounds when the demo stops.
+    EXPECT_GT(rmsDb(r.decoded, timeline::END_MARK, timeline::END_MARK + 500), -40.0);
+}
+
+TEST(Soundtrack, SameBytesEveryTime)
+{
+    const Rendered& r = rendered();
+    EXPECT_TRUE(encodeSoundtrack(renderSoundtrack()) == r.mp3);
+}
+
+}  // namespace
