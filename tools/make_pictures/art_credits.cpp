@@ -23,10 +23,11 @@ void drawBeatBackdrop(Canvas& canvas) {
         const double dx = x - cx, dy = y - cy;
         const double r = std::sqrt(dx * dx + dy * dy);
         const double angle = std::atan2(dy, dx);
-        const double rays = 0.5 + 0.5 * std::cos(angle * 14 + std::sin(r * 6) * 0.6);
+        // Rays fade out towards the centre, where they would crowd into moire.
+        const double rays = 0.5 + 0.5 * std::cos(angle * 14 + std::sin(r * 6) * 0.6) * smoothStep(0.02, 0.25, r);
         const double rings = 0.5 + 0.5 * std::cos(r * 38);
         const double grain = fractalNoise(x * 9, y * 9, 3, 53);
-        const double light = 0.2 + 0.45 * rays * (0.6 + 0.4 * rings) + 0.25 * std::exp(-r * r * 12) + 0.1 * grain;
+        const double light = 0.2 + 0.45 * rays * (0.6 + 0.4 * rings) + 0.35 * std::exp(-r * r * 40) + 0.1 * grain;
         const Rgb tint = mixColour(hexColour(0xFF6A8A), hexColour(0xFFE0B0), std::exp(-r * 3));
         return scaleColour(tint, std::min(light, 1.0));
     });

@@ -91,8 +91,8 @@ void drawOpeningPicture(Canvas& canvas) {
     cairo_paint(cr);
     setColour(cr, SKY_LOW);
     for (int stripe = 0; stripe < 6; ++stripe) {
-        const double y = sunY - 0.02 + stripe * 0.03;
-        cairo_rectangle(cr, sunX - 0.2, y, 0.4, 0.004 + stripe * 0.003);
+        const double y = sunY - 0.11 + stripe * 0.02;
+        cairo_rectangle(cr, sunX - 0.2, y, 0.4, 0.002 + stripe * 0.0022);
     }
     cairo_fill(cr);
     cairo_restore(cr);
@@ -102,19 +102,24 @@ void drawOpeningPicture(Canvas& canvas) {
     constexpr Rgb DUNE_NEAR = hexColour(0x12061A);
     for (int ridge = 0; ridge < 4; ++ridge) {
         const double base = horizon + ridge * 0.075;
-        const double lift = 0.05 + ridge * 0.03;
-        cairo_move_to(cr, 0, 1.01);
-        for (int i = 0; i <= 240; ++i) {
-            const double x = width * i / 240.0;
+        const double lift = 0.05 + ridge * 0.035;
+        auto crest = [&](double x) {
             const double n = fractalNoise(x * (1.4 - ridge * 0.2) + ridge * 7.3, ridge * 3.1, 4, 23 + ridge);
-            cairo_line_to(cr, x, base - lift * n * n * 1.6);
-        }
+            return base - lift * n * n * 1.6;
+        };
+        cairo_move_to(cr, 0, 1.01);
+        for (int i = 0; i <= 240; ++i) cairo_line_to(cr, width * i / 240.0, crest(width * i / 240.0));
         cairo_line_to(cr, width, 1.01);
         cairo_close_path(cr);
         const Rgb colour = mixColour(DUNE_FAR, DUNE_NEAR, ridge / 3.0);
         setLinearSource(cr, 0, base - lift, 0, 1,
                         {{0, mixColour(colour, SKY_LOW, 0.35 - ridge * 0.1)}, {1, scaleColour(colour, 0.45)}});
         cairo_fill(cr);
+        // The low sun catches each crest.
+        for (int i = 0; i <= 240; ++i) cairo_line_to(cr, width * i / 240.0, crest(width * i / 240.0));
+        cairo_set_line_width(cr, 0.0035 - ridge * 0.0005);
+        setColour(cr, SKY_HORIZON, 0.55 - ridge * 0.1);
+        cairo_stroke(cr);
     }
 
     // Wind: long, fine strokes sweeping across sky and sand.

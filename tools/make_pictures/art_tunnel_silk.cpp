@@ -34,15 +34,17 @@ void drawTunnelFrame(Canvas& canvas) {
     constexpr Rgb LIME = hexColour(0xB6F04A);
     constexpr Rgb DARK = hexColour(0x0B1E08);
 
-    // Brushed dark-green plate with a faint hexagon grid.
+    // Brushed dark-green plates, laid like bricks.
     Canvas plate(canvas.width(), canvas.height(), width);
     shadePixels(plate, [&](double x, double y) {
         const double brushed = fractalNoise(x * 3, y * 90, 4, 31);
-        const double hx = x * 28, hy = y * 28 / std::sqrt(3.0);
-        const double cell = std::abs(std::fmod(hx + std::floor(hy) * 0.5, 1.0) - 0.5);
-        const double line = smoothStep(0.46, 0.5, cell);
+        const double row = std::floor(y * 10);
+        const double seamY = std::abs(y * 10 - row - 0.5);
+        const double seamX = std::abs(std::fmod(x * 6 + row * 0.5, 1.0) - 0.5);
+        const double toSeam = std::min((0.5 - seamY) / 10, (0.5 - seamX) / 6);  // in picture units
+        const double seam = smoothStep(0.003, 0.001, toSeam);
         const Rgb base = mixColour(DARK, hexColour(0x1F4A16), 0.3 + 0.5 * brushed);
-        return mixColour(base, hexColour(0x356E22), line * 0.5);
+        return mixColour(base, hexColour(0x040A03), seam * 0.8);
     });
 
     const double x0 = 0.11, y0 = 0.13, x1 = width - 0.11, y1 = 0.85;
