@@ -107,16 +107,19 @@ void drawSoundWaves(cairo_t* cr, double x, double y, double direction) {
 }
 
 void drawNote(cairo_t* cr, double x, double y, double size) {
+    // Head, stem up from its right side, one flag curling down.
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_rotate(cr, -0.35);
-    cairo_scale(cr, 1.3, 1);
+    cairo_rotate(cr, -0.4);
+    cairo_scale(cr, 1.35, 1);
     cairo_arc(cr, 0, 0, size, 0, 2 * PI);
     cairo_restore(cr);
-    cairo_rectangle(cr, x + size * 0.95, y - size * 4, size * 0.35, size * 4);
-    cairo_move_to(cr, x + size * 0.95, y - size * 4);
-    cairo_curve_to(cr, x + size * 2.2, y - size * 3.4, x + size * 2.6, y - size * 2.4, x + size * 2.2, y - size * 1.6);
-    cairo_curve_to(cr, x + size * 2.2, y - size * 2.6, x + size * 1.8, y - size * 3.0, x + size * 1.3, y - size * 3.2);
+    const double stemX = x + size * 1.1;
+    cairo_rectangle(cr, stemX - size * 0.3, y - size * 4.2, size * 0.3, size * 4.2);
+    cairo_move_to(cr, stemX, y - size * 4.2);
+    cairo_curve_to(cr, stemX + size * 0.4, y - size * 3.2, stemX + size * 2.2, y - size * 2.8, stemX + size * 1.4,
+                   y - size * 1.2);
+    cairo_curve_to(cr, stemX + size * 1.6, y - size * 2.4, stemX + size * 0.8, y - size * 2.8, stemX, y - size * 3.0);
     cairo_close_path(cr);
     setColour(cr, TEAL_DARK);
     cairo_fill(cr);
@@ -149,13 +152,13 @@ void drawTitlePlate(Canvas& canvas, const char* text) {
     cairo_set_line_width(cr, 0.03);
     setColour(cr, hexColour(0xBFEDEE), 0.7);
     cairo_stroke(cr);
-    TextStyle style{FONT_SCRIPT, 0.95};
+    TextStyle style{FONT_SCRIPT, 0.82};
     style.fillTop = {1, 1, 1};
     style.fillBottom = hexColour(0xD8F6F6);
     style.glowRadius = 0.08;
     style.glowStrength = 0.6;
     style.glow = ROSE;
-    drawText(canvas, style, text, width / 2 - 0.35, 0.72, Align::CENTRE);
+    drawText(canvas, style, text, width / 2 - 0.35, 0.68, Align::CENTRE);
     const double textRight = width / 2 - 0.35 + textWidth(cr, style.font, style.size, text) / 2;
     heartPath(cr, textRight + 0.45, 0.52, 0.22);
     setColour(cr, ROSE);
@@ -195,7 +198,7 @@ void drawNameStrip(Canvas& canvas, const char* opening, std::span<const char* co
     name.fillTop = TEAL_DARK;
     name.fillBottom = hexColour(0x03181A);
     for (const char* entry : names) {
-        heartPath(cr, x + gap / 2, 0.47, 0.09);
+        heartPath(cr, x + gap / 2, 0.45, 0.14);
         setColour(cr, ROSE);
         cairo_fill(cr);
         x += gap;
