@@ -88,7 +88,16 @@ void drawMeadow(Canvas& canvas) {
         sky = mixColour(sky, hexColour(0xD8F0B8), smoothStep(0.6, 0.85, cloud) * 0.25 * smoothStep(0.1, 0.6, y));
         const uint32_t star = hashCell(static_cast<int>(x * 700), static_cast<int>(y * 520), 9);
         if (star % 701 == 0) sky = mixColour(sky, {1, 1, 0.9}, (1 - smoothStep(0.05, 0.4, y)) * 0.8);
-        return sky;
+        // An aurora: a wavy ribbon of light hanging in vertical streaks.
+        const double ribbon = 0.2 + 0.06 * std::sin(x * 3.1 + 1.0) + 0.03 * std::sin(x * 7.3);
+        const double below = y - ribbon;
+        const double curtain = below > 0 ? std::exp(-below * 14) : std::exp(-below * below * 900);
+        const double streaks = 0.4 + 0.6 * fractalNoise(x * 60, 0.5, 2, 421);
+        const double fade = smoothStep(0.0, 0.3, x) * smoothStep(canvas.aspect(), canvas.aspect() - 0.3, x);
+        sky = mixColour(sky, hexColour(0x9CFFC8), std::min(1.0, curtain * streaks * fade * 0.55));
+        // Moonlight from where the moon rises.
+        const double mx = x - canvas.aspect() / 2, my = y - 0.38;
+        return mixColour(sky, hexColour(0xE8FFD8), std::exp(-(mx * mx + my * my) * 14) * 0.3);
     });
     // Rolling hills, farther ones paler.
     constexpr Rgb HILL_FAR = hexColour(0x6E9E56);
@@ -111,7 +120,7 @@ void drawMeadow(Canvas& canvas) {
     // Fireflies.
     Scatter scatter{0xF1F1};
     for (int fly = 0; fly < 30; ++fly) {
-        const double x = scatter.between(0.03, width - 0.03), y = scatter.between(0.45, 0.97);
+        const double x = scatter.between(0.03, width - 0.03), y = scatter.between(0.58, 0.97);
         addRadialLight(cr, x, y, scatter.between(0.012, 0.03), hexColour(0xE8FF8A), 0.9);
     }
 }
