@@ -4,6 +4,7 @@
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>

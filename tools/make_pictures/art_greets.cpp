@@ -1,7 +1,6 @@
 // Pictures of scene F, the greetings (pale cyan clear colour). The list strip
 // is later multiplied by a green gradient, so it is drawn dark on light.
 #include "artworks.h"
-#include "noise.h"
 #include "paint.h"
 
 #include <cmath>

@@ -34,21 +34,24 @@ void Canvas::pixelsChanged() { cairo_surface_mark_dirty(surface_); }
 
 namespace {
 
-// One box-filter pass over `count` words spaced `step` apart, channel by channel.
+// One box-filter pass over `count` words spaced `step` apart; the edge pixels
+// repeat beyond the ends.
 void boxPass(uint32_t* first, int count, long step, int radius, std::vector<uint32_t>& line) {
-    line.resize(count);
-    for (int i = 0; i < count; ++i) line[i] = first[i * step];
-    const int window = 2 * radius + 1;
-    for (int shift = 0; shift < 32; shift += 8) {
-        auto channel = [&](int i) { return (line[std::clamp(i, 0, count - 1)] >> shift) & 255u; };
-        uint32_t sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += channel(i);
-        for (int i = 0; i < count; ++i) {
-            uint32_t& out = first[i * step];
-            out = (out & ~(255u << shift)) | ((sum + window / 2) / window) << shift;
-            sum += channel(i + radius + 1);
-            sum -= channel(i - radius);
+    line.resize(count + 2 * radius);
+    for (int i = 0; i < static_cast<int>(line.size()); ++i) line[i] = first[std::clamp(i - radius, 0, count - 1) * step];
+    const uint32_t window = 2 * radius + 1;
+    auto channel = [](uint32_t word, int c) { return (word >> (8 * c)) & 255u; };
+    uint32_t sums[4] = {};
+    for (int i = 0; i < 2 * radius; ++i)
+        for (int c = 0; c < 4; ++c) sums[c] += channel(line[i], c);
+    for (int i = 0; i < count; ++i) {
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) {
+            sums[c] += channel(line[i + 2 * radius], c);
+            out |= ((sums[c] + window / 2) / window) << (8 * c);
+            sums[c] -= channel(line[i], c);
         }
+        first[i * step] = out;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "paint.h"
 
+#include "font_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,7 +10,7 @@
 namespace {
 
 void selectFont(cairo_t* cr, const Font& font, double size) {
-    cairo_select_font_face(cr, font.family, font.slant, font.weight);
+    cairo_set_font_face(cr, loadFontFace(font.file));
     cairo_set_font_size(cr, size);
 }
 

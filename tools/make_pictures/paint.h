@@ -7,20 +7,19 @@
 #include <initializer_list>
 #include <utility>
 
+// A font file of the Debian font packages, loaded by path so that no font
+// configuration on the machine can swap the typeface.
 struct Font {
-    const char* family;
-    cairo_font_slant_t slant;
-    cairo_font_weight_t weight;
+    const char* file;
 };
 
 // Geometric, wide capitals: the group's display face.
-constexpr Font FONT_DISPLAY{"URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
-constexpr Font FONT_DISPLAY_LIGHT{"URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL};
-constexpr Font FONT_SANS_BOLD{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
-constexpr Font FONT_SANS{"DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL};
-constexpr Font FONT_SCRIPT{"Z003", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL};
-constexpr Font FONT_SERIF_BOLD{"C059", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
-constexpr Font FONT_MONO_BOLD{"DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD};
+constexpr Font FONT_DISPLAY{"/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf"};
+constexpr Font FONT_DISPLAY_LIGHT{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf"};
+constexpr Font FONT_SCRIPT{"/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf"};
+constexpr Font FONT_SANS{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+constexpr Font FONT_SANS_BOLD{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+constexpr Font FONT_MONO_BOLD{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
 
 enum class Align { LEFT, CENTRE, RIGHT };
 
