@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -181,14 +182,16 @@ TEST_P(GeneratedScene, StaysBetweenTheClipPlanes) {
 }
 
 TEST_P(GeneratedScene, SameBytesEveryBuild) {
-    const std::string again = scenePath(GetParam()) + ".again";
-    FilePtr built(GetParam().build());
-    ASSERT_TRUE(lib3ds_file_save(built.get(), again.c_str()));
-    auto bytes = [](const std::string& path) {
+    auto builtBytes = [](const SceneCase& scene, const std::string& path) {
+        FilePtr built(scene.build());
+        EXPECT_TRUE(lib3ds_file_save(built.get(), path.c_str()));
         std::ifstream in(path, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+        std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+        std::remove(path.c_str());
+        return bytes;
     };
-    const std::vector<char> once = bytes(scenePath(GetParam())), twice = bytes(again);
+    const std::string path = scenePath(GetParam());
+    const std::vector<char> once = builtBytes(GetParam(), path), twice = builtBytes(GetParam(), path + ".again");
     EXPECT_GT(once.size(), 10000u);
     EXPECT_TRUE(once == twice);
 }

@@ -4,6 +4,7 @@
 #include "extractor/extractor.h"
 
 #include <IL/il.h>
+#include <unistd.h>
 #include <lib3ds/camera.h>
 #include <lib3ds/file.h>
 #include <lib3ds/node.h>
@@ -132,7 +133,7 @@ TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes) {
                                      RUN_DIR / "data/mond.3ds"});
     if (!why.empty()) GTEST_SKIP() << why;
 
-    const fs::path scratch = fs::path(::testing::TempDir()) / "rundata_again";
+    const fs::path scratch = fs::path(::testing::TempDir()) / ("rundata_again_" + std::to_string(getpid()));
     fs::remove_all(scratch);
     for (const char* dir : {"dat", "rar", "models"}) fs::create_directories(scratch / dir);
     // The generators side by side, as the build runs them.

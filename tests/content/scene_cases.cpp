@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
-std::string scenePath(const SceneCase& scene) { return ::testing::TempDir() + "/content_" + scene.fileName; }
+#include <unistd.h>
+
+#include <cstdio>
+
+// CTest runs the cases of one program side by side: each process writes its own files.
+std::string scenePath(const SceneCase& scene) {
+    return ::testing::TempDir() + "/content_" + std::to_string(getpid()) + "_" + scene.fileName;
+}
 
 FilePtr savedAndLoaded(const SceneCase& scene) {
     FilePtr built(scene.build());
     const std::string path = scenePath(scene);
-    if (!lib3ds_file_save(built.get(), path.c_str())) return nullptr;
-    return FilePtr(lib3ds_file_load(path.c_str()));
+    FilePtr loaded(lib3ds_file_save(built.get(), path.c_str()) ? lib3ds_file_load(path.c_str()) : nullptr);
+    std::remove(path.c_str());
+    return loaded;
 }

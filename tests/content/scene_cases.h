@@ -26,4 +26,5 @@ using FilePtr = std::unique_ptr<Lib3dsFile, FileDeleter>;
 
 // Builds the scene, writes it to a temporary file and reads it back.
 FilePtr savedAndLoaded(const SceneCase& scene);
+// A temporary path of this process for the scene's file.
 std::string scenePath(const SceneCase& scene);
