@@ -69,13 +69,27 @@ TEST(Soundtrack, AccentStartsOnEveryCue)
     }
 }
 
+// Each scene, and each credits section, starts with a hit on its first frame.
+TEST(Soundtrack, SectionsStartOnSceneBoundaries)
+{
+    const Rendered& r = rendered();
+    std::vector<float> starts;
+    for (int i = 1; i < 8; ++i) starts.push_back(timeline::SCENE_WINDOWS[i].from);
+    for (const timeline::Window& w : timeline::SCENE_D_SECTIONS) starts.push_back(w.from);
+    for (float start : starts) {
+        Onset onset = strongestOnset(r.decoded, start, 40.0);
+        EXPECT_NEAR(onset.ms, start, 5.0) << "section at " << start;
+    }
+}
+
 // The structure follows the opening scene's marks: the beat entering at its
-// mark, silence under the veil, the drop loud right after it.
+// mark, near silence under the veil (only a swell into the drop), the drop
+// loud right after it.
 TEST(Soundtrack, SectionsFollowTheOpeningPhases)
 {
     const Rendered& r = rendered();
     const float* marks = timeline::SCENE_A_PHASE_MARKS;
-    double veil = rmsDb(r.decoded, marks[2] + 60, marks[3] - 100);
+    double veil = rmsDb(r.decoded, marks[2] + 50, (marks[2] + marks[3]) / 2);
     double drop = rmsDb(r.decoded, marks[3], marks[3] + 400);
     EXPECT_GT(drop - veil, 12.0);
     Onset beat = strongestOnset(r.decoded, marks[1], 40.0);

@@ -33,13 +33,13 @@ struct Style {
 
 constexpr Style STYLES[] = {
     // kick  clap   hats              open   ride   perc   bass                pad   cutoff        stabs  lead   arp
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.9f, 350, 2200, false, false, true},       // INTRO
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.9f, 2200, 6000, false, false, true},      // BUILD
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, false, false, true},      // INTRO
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, false, false, true},      // BUILD
     {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, false, false, true}, // BEAT_IN
     {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, true, false, false},  // DROP
     {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, true, true, false},    // LIFT
     {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, false, false, true}, // TUNNEL
-    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.8f, 600, 1600, false, false, true},      // LATTICE
+    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, false, false, true},       // LATTICE
     {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, false, false, false},    // CREDITS_CODE
     {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, true, false, true},   // CREDITS_GFX
     {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, true, true, false},   // CREDITS_MUSIC
@@ -52,6 +52,9 @@ static_assert(std::size(STYLES) == PART_COUNT, "one style per part");
 
 // Grid hits that would blur an accent give way to it.
 constexpr double ACCENT_CLEARANCE_MS = 110;
+// Risers and rolls stop a breath before the hit they lead to, so that the hit
+// lands on a moment of quiet and is heard exactly where it is.
+constexpr double BREATH_MS = 60;
 
 struct Composer {
     Score score;
@@ -199,19 +202,18 @@ void Composer::accent(double ms, int chord, bool flash)
     Tracks& t = score.tracks;
     size_t at = frameAtMs(ms);
     score.accents.push_back(at);
-    instrument::crash(t.cymbals, at, 0.9f, flash ? 1.4f : 0.9f);
-    if (flash)
-        instrument::clap(t.drums, at, 1.0f);
-    else
-        instrument::snare(t.drums, at, 0.9f, 0.0f);
+    instrument::crash(t.cymbals, at, 1.0f, flash ? 1.4f : 0.9f);
+    instrument::clap(t.drums, at, 1.0f);
+    if (!flash) instrument::snare(t.drums, at, 0.9f, 0.0f);
     instrument::stab(t.stab, at, theme::CHORDS[chord], 0.9f, 1.0f);
 }
 
 void Composer::snareRoll(const Section& section, double fromBeat, double toBeat)
 {
-    // Doubles its rate every beat: eighths, sixteenths, thirty-seconds.
+    // Speeds up as it goes: eighths, sixteenths, thirty-seconds.
+    const double lastBeat = toBeat - BREATH_MS / section.beatMs();
     double beat = fromBeat;
-    while (beat < toBeat - 1e-9) {
+    while (beat < lastBeat) {
         double x = (beat - fromBeat) / (toBeat - fromBeat);
         double spacing = x < 0.5 ? 0.5 : x < 0.75 ? 0.25 : 0.125;
         instrument::snare(score.tracks.drums, frameAtMs(section.stepMs(beat * 4)), float(0.25 + 0.6 * x),
@@ -254,7 +256,7 @@ Score composeSoundtrack()
     // The black veil before the drop: silence but for a reversed cymbal.
     composer.cutFromMs = timeline::SCENE_A_PHASE_MARKS[2];
     composer.cutToMs = timeline::SCENE_A_PHASE_MARKS[3];
-    instrument::reverseCymbal(t.fx, frameAtMs(composer.cutFromMs), frameAtMs(composer.cutToMs), 0.8f);
+    instrument::reverseCymbal(t.fx, frameAtMs(composer.cutFromMs), frameAtMs(composer.cutToMs - BREATH_MS), 0.8f);
     instrument::boom(t.fx, frameAtMs(composer.cutToMs), 0.7f);
 
     for (const Section& s : sections) {
@@ -263,28 +265,28 @@ Score composeSoundtrack()
         const Style& style = STYLES[size_t(s.part)];
         composer.grid(s, style);
         composer.pads(s, style);
-        // Every section from the beat's entry on opens with a crash, unless a
-        // cue's accent follows closely and brings its own.
+        // Every section from the beat's entry on opens with a crash, a short
+        // one when a cue's accent follows closely.
         const bool accentSoon = std::any_of(composer.accentMs.begin(), composer.accentMs.end(),
                                             [&](double a) { return a >= s.fromMs && a < s.fromMs + 600; });
-        if (s.part >= Part::BEAT_IN && s.part != Part::LATTICE && s.part != Part::ENDING && !accentSoon)
-            instrument::crash(t.cymbals, frameAtMs(s.fromMs), 0.8f, 2.2f);
+        if (s.part >= Part::BEAT_IN && s.part != Part::ENDING)
+            instrument::crash(t.cymbals, frameAtMs(s.fromMs), accentSoon ? 0.6f : 0.8f, accentSoon ? 0.8f : 2.2f);
     }
 
     // The climb: a riser over the intro's last two bars into the first
     // phase mark, a boom there, then a snare roll into the beat.
     const Section& intro = section(Part::INTRO);
     const Section& build = section(Part::BUILD);
-    instrument::riser(t.fx, frameAtMs(intro.stepMs(intro.steps() - 32)), frameAtMs(build.fromMs), 0.5f);
+    instrument::riser(t.fx, frameAtMs(intro.stepMs(intro.steps() - 32)), frameAtMs(build.fromMs - BREATH_MS), 0.5f);
     instrument::boom(t.fx, frameAtMs(build.fromMs), 0.8f);
     instrument::crash(t.cymbals, frameAtMs(build.fromMs), 0.6f, 2.5f);
     composer.snareRoll(build, 0, build.beats);
-    instrument::riser(t.fx, frameAtMs(build.fromMs), frameAtMs(build.toMs), 0.35f);
+    instrument::riser(t.fx, frameAtMs(build.fromMs), frameAtMs(build.toMs - BREATH_MS), 0.35f);
     instrument::boom(t.fx, frameAtMs(build.toMs), 0.6f);
 
     // The breakdown's last bar climbs back into the credits.
     const Section& lattice = section(Part::LATTICE);
-    instrument::riser(t.fx, frameAtMs(lattice.stepMs(lattice.steps() - 16)), frameAtMs(lattice.toMs), 0.45f);
+    instrument::riser(t.fx, frameAtMs(lattice.stepMs(lattice.steps() - 16)), frameAtMs(lattice.toMs - BREATH_MS), 0.45f);
     composer.snareRoll(lattice, lattice.beats - 2, lattice.beats);
 
     // The last half bar before the ending: a tom fill.
@@ -292,7 +294,7 @@ Score composeSoundtrack()
     for (int i = 0; i < 8; ++i)
         instrument::tom(t.drums, frameAtMs(moon.stepMs(moon.steps() - 8 + i)), 0.4f + 0.07f * i, 180.0 - 12.0 * i,
                         0.6f - 0.17f * i);
-    instrument::riser(t.fx, frameAtMs(moon.stepMs(moon.steps() - 16)), frameAtMs(moon.toMs), 0.4f);
+    instrument::riser(t.fx, frameAtMs(moon.stepMs(moon.steps() - 16)), frameAtMs(moon.toMs - BREATH_MS), 0.4f);
 
     // The ending: one last chord on the closing scene, left to ring.
     const Section& ending = section(Part::ENDING);

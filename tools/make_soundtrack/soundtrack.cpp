@@ -58,7 +58,7 @@ void pump(dsp::Bus& bus, const std::vector<float>& dip, float depth)
     }
 }
 
-constexpr float MASTER_GAIN = 0.75f;
+constexpr float MASTER_GAIN = 0.6f;
 constexpr float CEILING = 0.85f;  // -1.4 dBFS: room for the encoder's overshoot
 constexpr double FADE_FROM_SECONDS = 106.2;
 
