@@ -86,6 +86,36 @@ TEST(StreamContent, WavMemberSwitchesBetweenLzAndMultimedia)
     }
 }
 
+// Without a WAV header, automatic mode finds the samples by trying: a text,
+// raw 16-bit stereo samples, a binary table, coded in the modes that suit
+// each, and smaller than either mode throughout.
+TEST(StreamContent, AutomaticModeFindsSamplesInsideOtherData)
+{
+    Bytes data = textSample(50000, 61);
+    Bytes pcm = pcmSamples(40000, 2, 16, 62);
+    Bytes table = binarySample(40000, 63);
+    data.insert(data.end(), pcm.begin(), pcm.end());
+    data.insert(data.end(), table.begin(), table.end());
+    size_t sizes[3];
+    const rarpack::MultimediaMode modes[3] = {rarpack::MultimediaMode::Off, rarpack::MultimediaMode::Forced,
+                                              rarpack::MultimediaMode::Auto};
+    std::string archive;
+    for (int i = 0; i < 3; ++i) {
+        rarpack::PackOptions o;
+        o.multimedia = modes[i];
+        std::vector<rarpack::PackedMemberInfo> info;
+        archive = packToFile({member("mix", data)}, o, "mix.rar", &info);
+        sizes[i] = info[0].packedSize;
+    }
+    EXPECT_LT(sizes[2], sizes[0]);
+    EXPECT_LT(sizes[2], sizes[1]);
+    DecodeStats s = statsOfExtracting(archive, "mix", data);
+    EXPECT_GE(s.lzTableBlocks, 2u);
+    EXPECT_GE(s.multimediaTableBlocks, 1u);
+    EXPECT_GT(s.multimediaBytes, pcm.size() / 2);
+    EXPECT_LT(s.multimediaBytes, data.size() - 40000);
+}
+
 // Multimedia must pay on PCM: automatic mode picks it and it beats LZ.
 TEST(StreamContent, MultimediaBeatsLzOnPcm)
 {

@@ -1,113 +1,20 @@
 #include "member_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
-#include "block_splitter.h"
-#include "lz_parser.h"
-#include "stream_writer.h"
+#include "segment_writer.h"
 #include "wav_probe.h"
 
 namespace rarpack {
 
 namespace {
 
-constexpr size_t LZ_UNIT_SYMBOLS = 4096;
-constexpr size_t AUDIO_UNIT_BYTES = 8192;
-
-// A stretch of the member coded in one mode.
-struct Segment {
-    bool audio;
-    uint32_t channelCount;
-    uint32_t start;
-    uint32_t end;
-};
-
-using Plan = std::vector<Segment>;
-
-// Writes blocks of symbols, one table block per group the splitter made.
-template <typename CountUnit, typename WriteRange>
-void writeBlocks(StreamWriter& writer, const TableLayout& layout, size_t symbolCount, size_t unitSize,
-                 CountUnit countUnit, WriteRange writeRange)
-{
-    std::vector<std::vector<uint32_t>> units;
-    for (size_t first = 0; first < symbolCount; first += unitSize) {
-        std::vector<uint32_t> counts(layout.size(), 0);
-        countUnit(first, std::min(symbolCount, first + unitSize), counts);
-        units.push_back(std::move(counts));
-    }
-    std::vector<size_t> starts = splitIntoBlocks(layout, units);
-    for (size_t b = 0; b < starts.size(); ++b) {
-        size_t lastUnit = b + 1 < starts.size() ? starts[b + 1] : units.size();
-        std::vector<uint32_t> counts(layout.size(), 0);
-        for (size_t u = starts[b]; u < lastUnit; ++u)
-            for (size_t i = 0; i < counts.size(); ++i)
-                counts[i] += units[u][i];
-        writer.beginBlock(layout, blockLengths(layout, counts));
-        writeRange(starts[b] * unitSize, std::min(symbolCount, lastUnit * unitSize));
-    }
-}
-
-void writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, const Segment& seg, CodecState& codec,
-                    int level)
-{
-    std::vector<Token> tokens;
-    parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level), tokens);
-    std::vector<LzSymbol> symbols(tokens.size());
-    std::transform(tokens.begin(), tokens.end(), symbols.begin(), symbolOf);
-    writeBlocks(
-        writer, TableLayout{false, 1}, symbols.size(), LZ_UNIT_SYMBOLS,
-        [&](size_t from, size_t to, std::vector<uint32_t>& counts) {
-            LzCounts c;
-            for (size_t i = from; i < to; ++i)
-                c.add(symbols[i]);
-            std::copy(c.counts.begin(), c.counts.end(), counts.begin());
-        },
-        [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
-                writer.writeLz(symbols[i]);
-        });
-}
-
-void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, const Segment& seg, CodecState& codec)
-{
-    AudioState& audio = codec.decoder.audio;
-    if (audio.currentChannel >= seg.channelCount)
-        audio.currentChannel = 0;
-    uint32_t firstChannel = audio.currentChannel;
-    std::vector<uint16_t> symbols(seg.end - seg.start);
-    for (uint32_t i = 0; i < symbols.size(); ++i)
-        symbols[i] = uint16_t(audio.encodeByte(history[seg.start + i], seg.channelCount));
-    codec.finder.skipTo(history, seg.end);
-    writeBlocks(
-        writer, TableLayout{true, seg.channelCount}, symbols.size(), AUDIO_UNIT_BYTES,
-        [&](size_t from, size_t to, std::vector<uint32_t>& counts) {
-            for (size_t i = from; i < to; ++i) {
-                uint32_t channel = uint32_t((firstChannel + i) % seg.channelCount);
-                ++counts[channel * AUDIO_SYMBOLS + symbols[i]];
-            }
-        },
-        [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
-                writer.writeAudio(symbols[i]);
-        });
-}
-
-std::vector<uint8_t> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec, int level,
-                                bool moreFollow)
-{
-    StreamWriter writer(codec.decoder.tables, codec.decoder.audio.currentChannel);
-    for (const Segment& seg : plan) {
-        if (seg.audio)
-            writeAudioSegment(writer, history, seg, codec);
-        else
-            writeLzSegment(writer, history, seg, codec, level);
-    }
-    if (moreFollow)
-        writer.writeHarmlessSymbol();
-    writer.bits.finish();
-    return std::move(writer.bits.bytes);
-}
+// Bits a switch between modes costs about: the table-switch symbol and a
+// table block.
+constexpr uint64_t SWITCH_BITS = 1600;
 
 // Order-0 entropy in bits of what the predictor would leave to code with
 // this many channels, from the decoder's present state.
@@ -146,26 +53,64 @@ uint32_t bestChannelCount(std::span<const uint8_t> bytes, const AudioState& audi
     return best;
 }
 
-// The multimedia plans worth trying: the samples of a WAV file between LZ
-// coded header and tail, and the whole member with the channel count that
-// predicts it best.
-std::vector<Plan> audioPlans(std::span<const uint8_t> history, uint32_t start, uint32_t end, const AudioState& audio)
+// The samples of a WAV file through the predictor, header and trailing
+// chunks as LZ.
+std::optional<Plan> wavPlan(std::span<const uint8_t> history, uint32_t start, uint32_t end)
 {
-    std::vector<Plan> plans;
-    std::span<const uint8_t> member = history.subspan(start, end - start);
-    if (std::optional<PcmLayout> wav = probeWav(member)) {
-        Plan plan;
-        if (wav->dataStart > 0)
-            plan.push_back({false, 1, start, start + wav->dataStart});
-        if (wav->dataEnd > wav->dataStart)
-            plan.push_back({true, wav->frameBytes, start + wav->dataStart, start + wav->dataEnd});
-        if (end > start + wav->dataEnd)
-            plan.push_back({false, 1, start + wav->dataEnd, end});
-        plans.push_back(plan);
-    }
-    plans.push_back({{true, bestChannelCount(member, audio), start, end}});
-    return plans;
+    std::optional<PcmLayout> wav = probeWav(history.subspan(start, end - start));
+    if (!wav || wav->dataEnd == wav->dataStart)
+        return std::nullopt;
+    Plan plan;
+    if (wav->dataStart > 0)
+        plan.push_back({false, 1, start, start + wav->dataStart});
+    plan.push_back({true, wav->frameBytes, start + wav->dataStart, start + wav->dataEnd});
+    if (end > start + wav->dataEnd)
+        plan.push_back({false, 1, start + wav->dataEnd, end});
+    return plan;
 }
+
+// Each region in the mode that coded it cheaper, with a price on every
+// switch (a two-state shortest path); nothing when one mode wins throughout.
+std::optional<Plan> mixedPlan(const RegionCosts& lz, const RegionCosts& audio, uint32_t channelCount, uint32_t start,
+                              uint32_t end)
+{
+    size_t regions = lz.bits.size();
+    std::vector<std::array<uint8_t, 2>> from(regions);
+    uint64_t cost[2] = {lz.bits[0], audio.bits[0]};
+    for (size_t r = 1; r < regions; ++r) {
+        uint64_t next[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            uint64_t stay = cost[mode], change = cost[1 - mode] + SWITCH_BITS;
+            from[r][size_t(mode)] = uint8_t(stay <= change ? mode : 1 - mode);
+            next[mode] = std::min(stay, change) + (mode ? audio.bits[r] : lz.bits[r]);
+        }
+        cost[0] = next[0];
+        cost[1] = next[1];
+    }
+    std::vector<uint8_t> modes(regions);
+    modes[regions - 1] = cost[1] < cost[0];
+    for (size_t r = regions - 1; r > 0; --r)
+        modes[r - 1] = from[r][modes[r]];
+    Plan plan;
+    for (size_t r = 0; r < regions; ++r) {
+        uint32_t regionStart = start + uint32_t(r) * RegionCosts::REGION_SIZE;
+        uint32_t regionEnd = std::min(end, regionStart + RegionCosts::REGION_SIZE);
+        bool audioMode = modes[r] != 0;
+        if (!plan.empty() && plan.back().audio == audioMode)
+            plan.back().end = regionEnd;
+        else
+            plan.push_back({audioMode, channelCount, regionStart, regionEnd});
+    }
+    if (plan.size() < 2)
+        return std::nullopt;
+    return plan;
+}
+
+struct Trial {
+    std::vector<uint8_t> packed;
+    CodecState codec;
+    bool multimedia = false;
+};
 
 } // namespace
 
@@ -174,26 +119,29 @@ EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uin
 {
     if (!continuation)
         codec.decoder.reset();
-    std::vector<Plan> plans;
-    if (multimedia != MultimediaMode::Forced)
-        plans.push_back({{false, 1, start, end}});
-    if (multimedia != MultimediaMode::Off)
-        for (Plan& p : audioPlans(history, start, end, codec.decoder.audio))
-            plans.push_back(std::move(p));
+    std::optional<Trial> best;
+    auto attempt = [&](const Plan& plan, RegionCosts* costs) {
+        Trial trial{{}, codec, false};
+        trial.packed = encodePlan(history, plan, trial.codec, level, moreFollow, costs);
+        trial.multimedia = std::any_of(plan.begin(), plan.end(), [](const Segment& s) { return s.audio; });
+        if (!best || trial.packed.size() < best->packed.size())
+            best = std::move(trial);
+    };
 
-    EncodedMember best;
-    CodecState bestCodec;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        CodecState trial = codec;
-        std::vector<uint8_t> packed = encodePlan(history, plans[i], trial, level, moreFollow);
-        if (i == 0 || packed.size() < best.packed.size()) {
-            best.packed = std::move(packed);
-            best.usesMultimedia = std::any_of(plans[i].begin(), plans[i].end(), [](const Segment& s) { return s.audio; });
-            bestCodec = std::move(trial);
-        }
+    RegionCosts lzCosts, audioCosts;
+    if (multimedia != MultimediaMode::Forced)
+        attempt({{false, 1, start, end}}, &lzCosts);
+    if (multimedia != MultimediaMode::Off) {
+        if (std::optional<Plan> wav = wavPlan(history, start, end))
+            attempt(*wav, nullptr);
+        uint32_t channels = bestChannelCount(history.subspan(start, end - start), codec.decoder.audio);
+        attempt({{true, channels, start, end}}, &audioCosts);
+        if (multimedia == MultimediaMode::Auto)
+            if (std::optional<Plan> mixed = mixedPlan(lzCosts, audioCosts, channels, start, end))
+                attempt(*mixed, nullptr);
     }
-    codec = std::move(bestCodec);
-    return best;
+    codec = std::move(best->codec);
+    return {std::move(best->packed), best->multimedia};
 }
 
 } // namespace rarpack

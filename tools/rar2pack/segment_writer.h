@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "member_encoder.h"
+
+namespace rarpack {
+
+// A stretch of a member coded in one mode.
+struct Segment {
+    bool audio;
+    uint32_t channelCount; // multimedia channels
+    uint32_t start;        // positions in the history
+    uint32_t end;
+};
+
+using Plan = std::vector<Segment>;
+
+// Bits spent on the data of each region of REGION_SIZE bytes of a member
+// (table blocks not counted): how the member's parts fare in one mode.
+struct RegionCosts {
+    static constexpr uint32_t REGION_SIZE = 16384;
+    uint32_t memberStart = 0;
+    std::vector<uint64_t> bits;
+
+    void add(uint32_t position, uint64_t count) { bits[(position - memberStart) / REGION_SIZE] += count; }
+};
+
+// Writes the member's stream for the plan; `codec` moves on to its end.
+// `costs`, when given, receives the bits per region.
+std::vector<uint8_t> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec, int level,
+                                bool moreFollow, RegionCosts* costs);
+
+} // namespace rarpack
