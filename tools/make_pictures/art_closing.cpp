@@ -185,6 +185,27 @@ void drawMeadowFrame(Canvas& canvas) {
                         {{0, mixColour(hexColour(0x3E7A2A), hexColour(0x6EA844), shade)}, {1, hexColour(0x061206)}});
         cairo_fill(cr);
     }
+    // A few flowers on long stalks above the grass.
+    for (int flower = 0; flower < 14; ++flower) {
+        const double x = scatter.between(0.03, width - 0.03);
+        const double top = 1 - scatter.between(0.08, 0.2);
+        cairo_move_to(cr, x, 1.01);
+        cairo_curve_to(cr, x - 0.01, top + 0.08, x + 0.01, top + 0.04, x, top);
+        cairo_set_line_width(cr, 0.004);
+        setColour(cr, hexColour(0x1E4A18));
+        cairo_stroke(cr);
+        const Rgb petals = flower % 3 == 0 ? hexColour(0xFFF6D8) : flower % 3 == 1 ? hexColour(0xFFB6D0) : hexColour(0xD8C8FF);
+        for (int petal = 0; petal < 5; ++petal) {
+            const double angle = petal * 2 * PI / 5 + flower;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + std::cos(angle) * 0.011, top + std::sin(angle) * 0.011, 0.008, 0, 2 * PI);
+        }
+        setColour(cr, petals);
+        cairo_fill(cr);
+        cairo_arc(cr, x, top, 0.006, 0, 2 * PI);
+        setColour(cr, hexColour(0xFFD23A));
+        cairo_fill(cr);
+    }
     drawVine(canvas, 0.03, 1, 0x7111);
     drawVine(canvas, width - 0.03, -1, 0x7222);
 }

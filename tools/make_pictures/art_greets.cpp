@@ -81,7 +81,7 @@ void drawSpeaker(Canvas& canvas, double left, double top, double width, double h
     cairo_t* cr = canvas.cr();
     roundedRectanglePath(cr, left, top, width, height, 0.025);
     setLinearSource(cr, left, 0, left + width, 0,
-                    {{0, hexColour(0x1B4A4E)}, {0.5, hexColour(0x123336)}, {1, hexColour(0x0A2123)}});
+                    {{0, hexColour(0x3A8A90)}, {0.5, hexColour(0x21595E)}, {1, hexColour(0x143A3E)}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 0.008);
     setColour(cr, hexColour(0x7CC4C8));
