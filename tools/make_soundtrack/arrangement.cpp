@@ -28,25 +28,25 @@ struct Style {
     float padCutoffFrom, padCutoffTo;  // Hz, swept across the section
     bool stabs;
     bool lead;
-    bool arp;
+    int arpFromBar;  // -1: no arpeggio
 };
 
 constexpr Style STYLES[] = {
-    // kick  clap   hats              open   ride   perc   bass                pad   cutoff        stabs  lead   arp
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, false, false, true},      // INTRO
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, false, false, true},      // BUILD
-    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, false, false, true}, // BEAT_IN
-    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, true, false, false},  // DROP
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, true, true, false},    // LIFT
-    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, false, false, true}, // TUNNEL
-    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, false, false, true},       // LATTICE
-    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, false, false, false},    // CREDITS_CODE
-    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, true, false, true},   // CREDITS_GFX
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, true, true, false},   // CREDITS_MUSIC
-    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, true, false, false},       // DANCE
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, true, true, false},   // GREETINGS
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, false, true, true},   // MOON
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, false, false, false},           // ENDING
+    // kick, clap, hats, open hats, ride, percussion, bass, pad level, pad cutoff from/to, stabs, lead, arpeggio
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, false, false, 2},      // INTRO
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, false, false, 0},      // BUILD
+    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, false, false, 0}, // BEAT_IN
+    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, true, false, -1},  // DROP
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, true, true, -1},    // LIFT
+    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, false, false, 0}, // TUNNEL
+    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, false, false, 0},       // LATTICE
+    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, false, false, -1},    // CREDITS_CODE
+    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, true, false, 0},   // CREDITS_GFX
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, true, true, -1},   // CREDITS_MUSIC
+    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, true, false, -1},       // DANCE
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, true, true, -1},   // GREETINGS
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, false, true, 0},   // MOON
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, false, false, -1},           // ENDING
 };
 static_assert(std::size(STYLES) == PART_COUNT, "one style per part");
 
@@ -55,6 +55,11 @@ constexpr double ACCENT_CLEARANCE_MS = 110;
 // Risers and rolls stop a breath before the hit they lead to, so that the hit
 // lands on a moment of quiet and is heard exactly where it is.
 constexpr double BREATH_MS = 60;
+// The off-sixteenths come this fraction of a sixteenth late: the shuffle of the groove.
+constexpr double SWING = 0.1;
+
+// A fixed, uneven spread of hat levels, so that no two bars sound machine-identical.
+float humanise(int step) { return 0.85f + 0.15f * float((step * 7919) % 13) / 12.0f; }
 
 struct Composer {
     Score score;
@@ -111,7 +116,7 @@ void Composer::grid(const Section& section, const Style& style)
 {
     Tracks& t = score.tracks;
     for (int step = 0; step < section.steps(); ++step) {
-        const double ms = section.stepMs(step);
+        const double ms = section.stepMs(step + (step % 2 ? SWING : 0.0));
         const size_t at = frameAtMs(ms);
         const int inBar = step % 16;
         const int bar = step / 16;
@@ -125,12 +130,13 @@ void Composer::grid(const Section& section, const Style& style)
         if (style.hats != Hats::NONE && clear) {
             const bool offbeat = inBar % 4 == 2;
             const float pan = step % 2 ? 0.3f : -0.2f;
+            const float level = humanise(step);
             if (style.openHats && offbeat)
-                instrument::hat(t.drums, at, 0.55f, 0.16f, pan);
+                instrument::hat(t.drums, at, 0.55f * level, 0.16f, pan);
             else if (offbeat)
-                instrument::hat(t.drums, at, 0.6f, 0.045f, pan);
+                instrument::hat(t.drums, at, 0.6f * level, 0.045f, pan);
             else if (style.hats == Hats::SIXTEENTHS)
-                instrument::hat(t.drums, at, inBar % 2 ? 0.25f : 0.35f, 0.03f, pan);
+                instrument::hat(t.drums, at, (inBar % 2 ? 0.25f : 0.35f) * level, 0.03f, pan);
         }
         if (style.ride && inBar % 4 == 0 && clear) instrument::ride(t.cymbals, at, 0.3f);
         if (style.percussion && clear) {
@@ -161,7 +167,7 @@ void Composer::grid(const Section& section, const Style& style)
             static constexpr float STAB_VELOCITY[16] = {0, 0, 0, 0.55f, 0, 0, 0.65f, 0, 0, 0, 0, 0.55f, 0, 0, 0.75f, 0};
             instrument::stab(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar], 0.6f);
         }
-        if (style.arp) {
+        if (style.arpFromBar >= 0 && bar >= style.arpFromBar) {
             static constexpr int ORDER[8] = {0, 1, 2, 3, 2, 3, 1, 2};
             const int note = theme::CHORDS[chord][ORDER[step % 8]] + 12 + (inBar >= 8 ? 12 : 0);
             const float velocity = inBar % 4 == 0 ? 0.5f : 0.32f;
