@@ -105,12 +105,17 @@ PackResult checkInput(const std::vector<PackMember>& members, const PackOptions&
         return PackResult::BadLevel;
     if (options.password.size() > Rar20Cipher::MAX_PASSWORD)
         return PackResult::PasswordTooLong;
+    uint64_t total = 0;
     for (const PackMember& m : members) {
         if (!validName(m.name))
             return PackResult::BadName;
         if (m.data.size() > MAX_MEMBER_SIZE)
             return PackResult::MemberTooLarge;
+        total += m.data.size();
     }
+    // A solid stream is kept whole in memory and addressed with 32-bit positions.
+    if (options.solid && total > MAX_MEMBER_SIZE)
+        return PackResult::MemberTooLarge;
     return PackResult::Ok;
 }
 
@@ -122,7 +127,7 @@ const char* describe(PackResult result)
     case PackResult::Ok: return "ok";
     case PackResult::BadLevel: return "compression level must be 0 to 5";
     case PackResult::BadName: return "member names must be 1 to 259 bytes, without backslash or NUL";
-    case PackResult::MemberTooLarge: return "members must be smaller than 2 GiB";
+    case PackResult::MemberTooLarge: return "members, and all members of a solid archive together, must be smaller than 2 GiB";
     case PackResult::PasswordTooLong: return "the password is longer than 255 bytes";
     }
     return "unknown result";

@@ -46,7 +46,7 @@ enum class PackResult {
     Ok,
     BadLevel,
     BadName,         // empty, too long, or with a backslash or NUL
-    MemberTooLarge,
+    MemberTooLarge,  // a member, or a whole solid archive, of 2 GiB or more
     PasswordTooLong, // over 255 bytes
 };
 
