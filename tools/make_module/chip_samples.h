@@ -17,7 +17,6 @@ enum ChipSample {  // 1-based sample numbers, as patterns name them
     SAMPLE_LEAD,
     SAMPLE_SQUARE,
     SAMPLE_DRONE,
-    CHIP_SAMPLE_COUNT = SAMPLE_DRONE,
 };
 
 // The instruments in sample-number order (index 0 is sample 1).

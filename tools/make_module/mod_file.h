@@ -49,9 +49,8 @@ constexpr std::array<int, 36> PERIODS = {
 enum Effect {
     EFFECT_ARPEGGIO = 0x0,
     EFFECT_VIBRATO = 0x4,
-    EFFECT_VOLUME_SLIDE = 0xA,
-    EFFECT_BREAK = 0xD,
     EFFECT_VOLUME = 0xC,
+    EFFECT_BREAK = 0xD,
     EFFECT_EXTENDED = 0xE,
     EFFECT_SPEED = 0xF,
 };

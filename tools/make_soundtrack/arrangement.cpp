@@ -68,9 +68,7 @@ struct Composer {
 
     explicit Composer(size_t frames)
     {
-        Tracks& t = score.tracks;
-        for (dsp::Bus* bus : {&t.kick, &t.drums, &t.cymbals, &t.bass, &t.pad, &t.stab, &t.lead, &t.arp, &t.fx})
-            *bus = dsp::Bus(frames);
+        for (dsp::Bus* bus : score.tracks.all()) *bus = dsp::Bus(frames);
     }
 
     bool nearAccent(double ms) const
@@ -85,13 +83,14 @@ struct Composer {
     {
         const size_t fade = frameAtMs(5);
         const size_t to = from + size_t(seconds * dsp::SAMPLE_RATE);
-        Tracks& t = score.tracks;
-        for (dsp::Bus* bus : {&t.kick, &t.drums, &t.cymbals, &t.bass, &t.pad, &t.stab, &t.lead, &t.arp})
+        for (dsp::Bus* bus : score.tracks.all()) {
+            if (bus == &score.tracks.fx) continue;
             for (size_t i = from - fade; i < to && i < bus->frames(); ++i) {
                 float gain = i < from ? float(from - i) / float(fade) : 0.0f;
                 bus->left[i] *= gain;
                 bus->right[i] *= gain;
             }
+        }
     }
 
     void kick(double ms, float velocity)
@@ -207,7 +206,6 @@ void Composer::accent(double ms, int chord, bool flash)
 {
     Tracks& t = score.tracks;
     size_t at = frameAtMs(ms);
-    score.accents.push_back(at);
     instrument::crash(t.cymbals, at, 1.0f, flash ? 1.4f : 0.9f);
     instrument::clap(t.drums, at, 1.0f);
     if (!flash) instrument::snare(t.drums, at, 0.9f, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 #include "dsp.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -8,12 +9,13 @@
 // the mix needs to know about it.
 struct Tracks {
     dsp::Bus kick, drums, cymbals, bass, pad, stab, lead, arp, fx;
+
+    std::array<dsp::Bus*, 9> all() { return {&kick, &drums, &cymbals, &bass, &pad, &stab, &lead, &arp, &fx}; }
 };
 
 struct Score {
     Tracks tracks;
-    std::vector<size_t> kicks;    // frames where a kick starts: the pump of the sidechain
-    std::vector<size_t> accents;  // frames of the flash and beat accents
+    std::vector<size_t> kicks;  // frames where a kick starts: the pump of the sidechain
 };
 
 constexpr double SOUNDTRACK_SECONDS = 107.5;
