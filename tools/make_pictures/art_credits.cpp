@@ -68,11 +68,8 @@ void drawCreditsFrame(Canvas& canvas) {
     cairo_rotate(cr, -PI / 2);
     TextStyle label{FONT_DISPLAY, 0.14};
     label.tracking = 0.02;
-    label.fillTop = hexColour(0xFFFFFF);
     label.fillBottom = PINK;
-    textPath(cr, label.font, label.size, "CREDITS", 0, 0, Align::LEFT, label.tracking);
-    setLinearSource(cr, 0, -0.1, 0, 0, {{0, label.fillTop}, {1, label.fillBottom}});
-    cairo_fill(cr);
+    drawText(canvas, label, "CREDITS", 0, 0, Align::LEFT);
     cairo_restore(cr);
 
     // Beads down the column edge.

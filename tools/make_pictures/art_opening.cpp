@@ -194,9 +194,9 @@ void drawFlare(Canvas& canvas) {
         const double r = std::sqrt(dx * dx + dy * dy);
         const double angle = std::atan2(dy, dx);
         const double core = std::exp(-r * r * 260);
-        const double glow = std::exp(-r * r * 30) * 0.55;
-        const double ring = std::exp(-std::pow((r - 0.3) * 38, 2)) * 0.22;
-        const double longRays = std::pow(std::abs(std::cos(angle * 4)), 60) * std::exp(-r * 6.5);
+        const double glow = std::exp(-r * r * 30) * 0.8;
+        const double ring = std::exp(-std::pow((r - 0.3) * 38, 2)) * 0.35;
+        const double longRays = 1.3 * std::pow(std::abs(std::cos(angle * 4)), 60) * std::exp(-r * 6.5);
         const double shortRays = std::pow(std::abs(std::cos(angle * 9 + 0.3)), 30) * std::exp(-r * 11) * 0.6;
         const double edge = smoothStep(0.49, 0.36, r);
         const double light = (core + glow + ring + longRays + shortRays) * edge;
@@ -240,9 +240,9 @@ void drawBand(Canvas& canvas, const Font& font, double size, double tracking, co
 
 }  // namespace
 
-void drawGroupBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY, 0.62, 0.22, "ZOK"); }
+void drawGroupBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY, 0.78, 0.24, "ZOK"); }
 
-void drawPresentsBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY_LIGHT, 0.5, 0.06, "presents"); }
+void drawPresentsBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY_LIGHT, 0.62, 0.06, "presents"); }
 
 void drawSpark(Canvas& canvas) {
     shadePixels(canvas, [](double x, double y) {

@@ -49,13 +49,15 @@ struct TextStyle {
 };
 
 // Text with its glow, drop shadow, outline and a vertical fill gradient that
-// runs over the capitals' height.
+// runs over the capitals' height. Only text without glow follows a rotated or
+// scaled canvas (see addGlow).
 void drawText(Canvas& canvas, const TextStyle& style, const char* text, double x, double baseline, Align align);
 
 using PathBuilder = std::function<void(cairo_t*)>;
 
 // Fills the path in `colour`, blurs it by `radius` and adds it `strength` times
-// onto the canvas: light spilling from a shape.
+// onto the canvas: light spilling from a shape. The path is built in plain
+// picture units, whatever transformation the canvas has at the time.
 void addGlow(Canvas& canvas, const PathBuilder& path, Rgb colour, double radius, double strength);
 
 // A radial light: `colour` at the centre falling smoothly to nothing at `radius`, added.
