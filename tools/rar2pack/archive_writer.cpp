@@ -158,7 +158,7 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
     std::vector<uint8_t> solidHistory;
     CodecState codec;
     bool streamStarted = false;
-    if (options.solid)
+    if (options.solid && options.level > 0)
         initFinder(codec.finder, options.level, total);
 
     for (size_t i = 0; i < members.size(); ++i) {
