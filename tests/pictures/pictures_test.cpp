@@ -16,6 +16,8 @@
 
 namespace {
 
+using pictures::Picture;
+
 const char* const EXPECTED_NAMES[] = {
     "loading.jpg",          "abandonen.jpg",       "lente.jpg",           "lente_mask.jpg",
     "destell.jpg",          "glimmer_zok.jpg",     "glimmer_presents.jpg", "ting.jpg",
@@ -69,7 +71,7 @@ protected:
         std::filesystem::remove_all(outDir);
         const std::string command = std::string(MAKE_PICTURES) + " '" + outDir.string() + "'";
         exitStatus = std::system(command.c_str());
-        inProcess = makePictures();
+        inProcess = pictures::makePictures();
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(outDir); }
 

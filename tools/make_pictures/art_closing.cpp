@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -209,3 +211,5 @@ void drawMeadowFrame(Canvas& canvas) {
     drawVine(canvas, 0.03, 1, 0x7111);
     drawVine(canvas, width - 0.03, -1, 0x7222);
 }
+
+}  // namespace pictures

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -198,3 +200,5 @@ void drawDorlenkCredit(Canvas& canvas) {
 void drawMirtCredit(Canvas& canvas) {
     drawCredit(canvas, {"mirt", "MUSIC", "M", hexColour(0xFFF08A), hexColour(0x4A3A00), 4});
 }
+
+}  // namespace pictures

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -172,3 +174,5 @@ void drawDanceFloor(Canvas& canvas) {
     drawCrowd(canvas.cr(), width);
     drawNeonSign(canvas);
 }
+
+}  // namespace pictures

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <span>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -224,3 +226,5 @@ void drawWeLoveYouTitle(Canvas& canvas) { drawTitlePlate(canvas, "we love you");
 void drawGreetingsList(Canvas& canvas) { drawNameStrip(canvas, "zok greets", GREETED_GROUPS); }
 void drawRespectsTitle(Canvas& canvas) { drawTitlePlate(canvas, "respects to"); }
 void drawRespectsList(Canvas& canvas) { drawNameStrip(canvas, "respect to", RESPECTED_GROUPS); }
+
+}  // namespace pictures

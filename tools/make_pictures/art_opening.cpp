@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -253,3 +255,5 @@ void drawSpark(Canvas& canvas) {
         return Rgb{0.85 * light, 0.93 * light, light};
     });
 }
+
+}  // namespace pictures

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -173,3 +175,5 @@ void drawSilkBanner(Canvas& canvas) {
     by.outline = hexColour(0x1A0030);
     drawText(canvas, by, "by zok", width - 0.15, 0.82, Align::RIGHT);
 }
+
+}  // namespace pictures

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace pictures {
+
 struct Artwork {
     const char* name;  // member name without ".jpg"
     int width;         // pixels: powers of two, for drivers without other sizes
@@ -96,3 +98,5 @@ constexpr size_t pictureCount() {
 }
 constexpr size_t PICTURE_COUNT = 44;
 static_assert(pictureCount() == PICTURE_COUNT, "the texture table has 44 slots to fill");
+
+}  // namespace pictures

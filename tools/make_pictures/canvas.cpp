@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 Canvas::Canvas(int width, int height, double aspect)
     : width_(width), height_(height), aspect_(aspect),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
@@ -133,3 +135,5 @@ cairo_surface_t* createSurface(const RgbImage& image) {
     cairo_surface_mark_dirty(surface);
     return surface;
 }
+
+}  // namespace pictures

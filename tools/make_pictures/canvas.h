@@ -4,8 +4,11 @@
 // once the demo stretches the texture over a quad of that aspect.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+namespace pictures {
 
 struct Rgb {
     double r, g, b;
@@ -52,10 +55,32 @@ private:
     cairo_t* cr_;
 };
 
+// Premultiplied ARGB word of a colour with alpha, channels clamped to 0..1.
+inline uint32_t packPixel(Rgba c) {
+    auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    double a = std::clamp(c.alpha, 0.0, 1.0);
+    return byte(a) << 24 | byte(c.colour.r * a) << 16 | byte(c.colour.g * a) << 8 | byte(c.colour.b * a);
+}
+
+inline uint32_t packPixel(Rgb c) { return packPixel(Rgba{c, 1.0}); }
+
 // Sets every pixel from a colour function of the picture position (x from 0
-// to aspect, y from 0 at the top to 1), replacing what was there.
+// to aspect, y from 0 at the top to 1), replacing what was there. The function
+// returns an Rgb (opaque) or an Rgba.
 template <typename ColourAt>
-void shadePixels(Canvas& canvas, ColourAt colourAt);
+void shadePixels(Canvas& canvas, ColourAt colourAt) {
+    uint32_t* pixels = canvas.pixels();
+    const double unitsPerPixelX = canvas.aspect() / canvas.width();
+    const double unitsPerPixelY = 1.0 / canvas.height();
+    for (int row = 0; row < canvas.height(); ++row) {
+        uint32_t* line = pixels + static_cast<long>(row) * canvas.wordsPerRow();
+        const double y = (row + 0.5) * unitsPerPixelY;
+        for (int column = 0; column < canvas.width(); ++column)
+            line[column] = packPixel(colourAt((column + 0.5) * unitsPerPixelX, y));
+    }
+    canvas.pixelsChanged();
+}
+
 
 // Blurs the whole canvas (alpha too) with a Gaussian-like kernel of the given
 // radius in picture units.
@@ -81,4 +106,4 @@ RgbImage maskImage(Canvas& canvas);
 // An opaque Cairo surface holding the image; the caller destroys it.
 cairo_surface_t* createSurface(const RgbImage& image);
 
-#include "canvas_shade.h"
+}  // namespace pictures

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace pictures {
+
 namespace {
 
 constexpr int SHEET_WIDTH = 2000;
@@ -152,3 +154,5 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
     cairo_surface_destroy(sheet);
     return written;
 }
+
+}  // namespace pictures

@@ -6,5 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 // False when the PNG could not be written.
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path);
+
+}  // namespace pictures

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace pictures {
+
 namespace {
 
 [[noreturn]] void missingFont(const char* path) {
@@ -36,3 +38,5 @@ cairo_font_face_t* loadFontFace(const char* path) {
     faces.emplace(path, face);
     return face;
 }
+
+}  // namespace pictures

@@ -5,6 +5,8 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+namespace pictures {
+
 std::vector<uint8_t> encodeJpeg(const RgbImage& image, int quality) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -41,3 +43,5 @@ std::vector<uint8_t> encodeJpeg(const RgbImage& image, int quality) {
     std::free(buffer);
     return bytes;
 }
+
+}  // namespace pictures

@@ -6,4 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pictures {
+
 std::vector<uint8_t> encodeJpeg(const RgbImage& image, int quality);
+
+}  // namespace pictures

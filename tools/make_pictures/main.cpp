@@ -39,15 +39,15 @@ int main(int argc, char** argv) {
 
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
-    const std::vector<Picture> pictures = makePictures();
-    for (const Picture& picture : pictures) {
+    const std::vector<pictures::Picture> generated = pictures::makePictures();
+    for (const pictures::Picture& picture : generated) {
         const std::filesystem::path path = std::filesystem::path(outDir) / picture.name;
         if (!writeFile(path, picture.jpeg)) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
             return 1;
         }
     }
-    if (!sheetPath.empty() && !writeContactSheet(pictures, sheetPath)) {
+    if (!sheetPath.empty() && !pictures::writeContactSheet(generated, sheetPath)) {
         std::fprintf(stderr, "make_pictures: cannot write %s\n", sheetPath.c_str());
         return 1;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace pictures {
+
 uint32_t hashCell(int32_t x, int32_t y, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B9u ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<uint32_t>(y) * 0xC2B2AE35u;
     h ^= h >> 16;
@@ -46,3 +48,5 @@ double Scatter::next() {
     state = hashCell(static_cast<int32_t>(state), 0x51ED, state ^ 0xA511E9B3u);
     return (state >> 8) / 16777216.0;
 }
+
+}  // namespace pictures

@@ -3,6 +3,8 @@
 // so every run draws the same pictures.
 #include <cstdint>
 
+namespace pictures {
+
 // A well-mixed 32-bit hash of two lattice coordinates and a seed.
 uint32_t hashCell(int32_t x, int32_t y, uint32_t seed);
 
@@ -19,3 +21,5 @@ struct Scatter {
     double next();
     double between(double low, double high) { return low + (high - low) * next(); }
 };
+
+}  // namespace pictures

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 void selectFont(cairo_t* cr, const Font& font, double size) {
@@ -195,3 +197,5 @@ double fittedSize(cairo_t* cr, const Font& font, double size, const char* text, 
     const double spacing = textWidth(cr, font, size, text, tracking) - letters;
     return letters + spacing <= maxWidth ? size : size * (maxWidth - spacing) / letters;
 }
+
+}  // namespace pictures

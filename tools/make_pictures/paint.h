@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace pictures {
+
 // A font file of the Debian font packages, loaded by path so that no font
 // configuration on the machine can swap the typeface.
 struct Font {
@@ -87,3 +89,5 @@ void setCanvasSource(cairo_t* cr, const Canvas& texture);
 
 // `size`, or smaller so that the text is at most `maxWidth` wide.
 double fittedSize(cairo_t* cr, const Font& font, double size, const char* text, double maxWidth, double tracking = 0);
+
+}  // namespace pictures

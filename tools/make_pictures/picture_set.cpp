@@ -3,6 +3,8 @@
 #include "artworks.h"
 #include "jpeg_file.h"
 
+namespace pictures {
+
 std::vector<Picture> makePictures() {
     std::vector<Picture> pictures;
     pictures.reserve(PICTURE_COUNT);
@@ -22,3 +24,5 @@ std::vector<Picture> makePictures() {
     }
     return pictures;
 }
+
+}  // namespace pictures

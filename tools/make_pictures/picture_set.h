@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 struct Picture {
     std::string name;  // member name, e.g. "dp_mirt_mask.jpg"
     double aspect;     // as the demo shows it
@@ -18,3 +20,5 @@ constexpr int PICTURE_QUALITY = 93;
 constexpr int MASK_QUALITY = 95;
 
 std::vector<Picture> makePictures();
+
+}  // namespace pictures

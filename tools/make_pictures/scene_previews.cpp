@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pictures {
+
 namespace {
 
 void clear(cairo_t* cr, double r, double g, double b) {
@@ -167,3 +169,5 @@ const std::vector<ScenePreview> SCENE_PREVIEWS = {
     {"G: meadow and its frame", composeMeadow},
     {"H: closing logo with the band", composeClosing},
 };
+
+}  // namespace pictures

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pictures {
+
 struct ScenePreview {
     const char* title;
     void (*compose)(cairo_t* cr, const std::vector<Picture>& pictures);
@@ -16,3 +18,5 @@ struct ScenePreview {
 // Each compose draws into the view square (-4/3..4/3) x (-1..1), y up,
 // already set up on `cr` by the caller.
 extern const std::vector<ScenePreview> SCENE_PREVIEWS;
+
+}  // namespace pictures
