@@ -14,6 +14,7 @@ namespace {
 
 enum class Bassline { NONE, OFFBEAT, ROLLING, SUB };
 enum class Hats { NONE, OFFBEAT, SIXTEENTHS };
+enum class Stabs { NONE, SAW, ORGAN };
 
 // What plays in a section. Level 0 means the element is out.
 struct Style {
@@ -26,27 +27,27 @@ struct Style {
     Bassline bass;
     float pad;
     float padCutoffFrom, padCutoffTo;  // Hz, swept across the section
-    bool stabs;
+    Stabs stabs;
     bool lead;
     int arpFromBar;  // -1: no arpeggio
 };
 
 constexpr Style STYLES[] = {
     // kick, clap, hats, open hats, ride, percussion, bass, pad level, pad cutoff from/to, stabs, lead, arpeggio
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, false, false, 2},      // INTRO
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, false, false, 0},      // BUILD
-    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, false, false, 0}, // BEAT_IN
-    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, true, false, -1},  // DROP
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, true, true, -1},    // LIFT
-    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, false, false, 0}, // TUNNEL
-    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, false, false, 0},       // LATTICE
-    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, false, false, -1},    // CREDITS_CODE
-    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, true, false, 0},   // CREDITS_GFX
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, true, true, -1},   // CREDITS_MUSIC
-    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, true, false, -1},       // DANCE
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, true, true, -1},   // GREETINGS
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, false, true, 0},   // MOON
-    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, false, false, -1},           // ENDING
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, Stabs::NONE, false, 2},  // INTRO
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, Stabs::NONE, false, 0},  // BUILD
+    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, Stabs::NONE, false, 0},  // BEAT_IN
+    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, Stabs::SAW, false, -1},  // DROP
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, Stabs::SAW, true, -1},  // LIFT
+    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, Stabs::NONE, false, 0},  // TUNNEL
+    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, Stabs::NONE, false, 0},  // LATTICE
+    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, Stabs::NONE, false, -1},  // CREDITS_CODE
+    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, Stabs::SAW, false, 0},  // CREDITS_GFX
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, Stabs::SAW, true, -1},  // CREDITS_MUSIC
+    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, Stabs::ORGAN, false, -1},  // DANCE
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, Stabs::SAW, true, -1},  // GREETINGS
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, Stabs::NONE, true, 0},  // MOON
+    {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, Stabs::NONE, false, -1},  // ENDING
 };
 static_assert(std::size(STYLES) == PART_COUNT, "one style per part");
 
@@ -138,6 +139,11 @@ void Composer::grid(const Section& section, const Style& style)
                 instrument::hat(t.drums, at, (inBar % 2 ? 0.25f : 0.35f) * level, 0.03f, pan);
         }
         if (style.ride && inBar % 4 == 0 && clear) instrument::ride(t.cymbals, at, 0.3f);
+        // Phrase ends: ghost snares closing every fourth bar, a tom run every eighth.
+        if (style.clap && bar % 4 == 3 && (inBar == 14 || inBar == 15) && clear)
+            instrument::snare(t.drums, at, inBar == 14 ? 0.35f : 0.5f, 0.15f);
+        if (style.clap && bar % 8 == 7 && inBar >= 12 && clear)
+            instrument::tom(t.drums, at, 0.45f, 150.0 - 20.0 * (inBar - 12), 0.5f - 0.3f * float(inBar - 12));
         if (style.percussion && clear) {
             if (inBar == 3 || inBar == 11 || inBar == 14) instrument::rim(t.drums, at, 0.45f, 0.5f);
             if (inBar == 7 && bar % 2 == 1) instrument::tom(t.drums, at, 0.5f, 110, -0.4f);
@@ -162,9 +168,10 @@ void Composer::grid(const Section& section, const Style& style)
             break;
         }
 
-        if (style.stabs && (inBar == 3 || inBar == 6 || inBar == 11 || inBar == 14) && clear) {
-            static constexpr float STAB_VELOCITY[16] = {0, 0, 0, 0.55f, 0, 0, 0.65f, 0, 0, 0, 0, 0.55f, 0, 0, 0.75f, 0};
-            instrument::stab(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar], 0.6f);
+        static constexpr float STAB_VELOCITY[16] = {0, 0, 0, 0.55f, 0, 0, 0.65f, 0, 0, 0, 0, 0.55f, 0, 0, 0.75f, 0};
+        if (STAB_VELOCITY[inBar] > 0 && clear) {
+            if (style.stabs == Stabs::SAW) instrument::stab(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar], 0.6f);
+            if (style.stabs == Stabs::ORGAN) instrument::organ(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar]);
         }
         if (style.arpFromBar >= 0 && bar >= style.arpFromBar) {
             static constexpr int ORDER[8] = {0, 1, 2, 3, 2, 3, 1, 2};

@@ -346,6 +346,49 @@ void stab(Bus& bus, size_t at, std::span<const int> notes, float velocity, float
     }
 }
 
+namespace {
+
+// One cycle of the organ's waveform, read with linear interpolation.
+constexpr size_t ORGAN_TABLE = 2048;
+const std::array<float, ORGAN_TABLE>& organCycle()
+{
+    static const std::array<float, ORGAN_TABLE> cycle = [] {
+        constexpr double HARMONICS[][2] = {{1, 1.0}, {2, 0.8}, {3, 0.5}, {4, 0.4}, {6, 0.25}, {8, 0.2}};
+        std::array<float, ORGAN_TABLE> table{};
+        for (size_t i = 0; i < ORGAN_TABLE; ++i) {
+            double sum = 0;
+            for (const auto& [harmonic, level] : HARMONICS)
+                sum += level * std::sin(2 * PI * harmonic * double(i) / ORGAN_TABLE);
+            table[i] = float(sum / 3.15);
+        }
+        return table;
+    }();
+    return cycle;
+}
+
+}  // namespace
+
+void organ(Bus& bus, size_t at, std::span<const int> notes, float velocity)
+{
+    const size_t length = frames(0.5);
+    const auto& cycle = organCycle();
+    for (int note : notes) {
+        const double step = noteHz(note) * ORGAN_TABLE / SAMPLE_RATE;
+        double position = 0;
+        Decay decay(0.14);
+        for (size_t n = 0; n < length; ++n) {
+            size_t index = size_t(position);
+            float fraction = float(position - double(index));
+            float value = cycle[index] + (cycle[(index + 1) % ORGAN_TABLE] - cycle[index]) * fraction;
+            position += step;
+            if (position >= ORGAN_TABLE) position -= ORGAN_TABLE;
+            float attack = std::min(1.0f, float(n) / 60.0f);  // a click-free key-on
+            float s = float(std::tanh(1.5 * value)) * velocity * 0.55f * float(decay.next()) * attack * tail(n, length);
+            bus.add(at + n, s, s);
+        }
+    }
+}
+
 void pluck(Bus& bus, size_t at, size_t held, int note, float velocity, float pan)
 {
     const size_t length = held + frames(0.3);

@@ -30,6 +30,8 @@ void reverseCymbal(Bus& bus, size_t from, size_t to, float velocity);
 void bass(Bus& bus, size_t at, size_t frames, int note, float velocity, float brightness);
 void pad(Bus& bus, size_t at, size_t frames, int note, float velocity, float cutoffFrom, float cutoffTo);
 void stab(Bus& bus, size_t at, std::span<const int> notes, float velocity, float brightness);
+// The drawbar organ chord of old house records: a short, percussive stack of harmonics.
+void organ(Bus& bus, size_t at, std::span<const int> notes, float velocity);
 void pluck(Bus& bus, size_t at, size_t frames, int note, float velocity, float pan);
 void lead(Bus& bus, size_t at, size_t frames, int note, float velocity);
 
