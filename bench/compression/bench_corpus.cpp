@@ -100,7 +100,7 @@ CorpusClass pcmClass(const std::string& workDir)
         std::string path = workDir + "/" + r.name;
         char args[512];
         std::snprintf(args, sizeof args, r.soxArguments, path.c_str());
-        std::string command = std::string("sox -n ") + args + " 2>/dev/null";
+        std::string command = std::string("sox -R -n ") + args + " 2>/dev/null";
         if (std::system(command.c_str()) != 0 || !fs::exists(path)) {
             std::fprintf(stderr, "sox failed (%s): no PCM corpus\n", r.name);
             continue;
