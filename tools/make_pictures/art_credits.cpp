@@ -66,7 +66,7 @@ void drawCreditsFrame(Canvas& canvas) {
 
     // "CREDITS" up the column.
     cairo_save(cr);
-    cairo_translate(cr, 0.125, 0.74);
+    cairo_translate(cr, 0.168, 0.74);
     cairo_rotate(cr, -PI / 2);
     TextStyle label{FONT_DISPLAY, 0.14};
     label.tracking = 0.02;
@@ -77,7 +77,7 @@ void drawCreditsFrame(Canvas& canvas) {
     // Beads down the column edge.
     for (int bead = 0; bead < 12; ++bead) {
         const double y = 0.05 + bead * 0.055;
-        cairo_arc(cr, 0.035, y, 0.008 + (bead % 3 == 0 ? 0.004 : 0), 0, 2 * PI);
+        cairo_arc(cr, 0.03, y, 0.007 + (bead % 3 == 0 ? 0.004 : 0), 0, 2 * PI);
         setColour(cr, bead % 3 == 0 ? PINK : scaleColour(PINK, 0.5));
         cairo_fill(cr);
     }
@@ -112,6 +112,10 @@ struct Person {
     Rgb light;
     Rgb dark;
     int pattern;
+    // Moves the whole badge inside its square: the scene overlaps the two
+    // pictures of a section, and this keeps one's name clear of the other.
+    double shiftX;
+    double shiftY;
 };
 
 // The disc behind the initial: a different figure for every person.
@@ -139,6 +143,8 @@ void drawCredit(Canvas& canvas, const Person& person) {
         const double light = std::exp(-((dx + 0.1) * (dx + 0.1) + (dy + 0.12) * (dy + 0.12)) * 9);
         return mixColour(person.dark, person.light, 0.25 * figure + 0.65 * light);
     });
+    cairo_save(cr);
+    cairo_translate(cr, person.shiftX, person.shiftY);
     cairo_arc(cr, cx, cy, radius, 0, 2 * PI);
     setCanvasSource(cr, disc);
     cairo_fill(cr);
@@ -177,6 +183,7 @@ void drawCredit(Canvas& canvas, const Person& person) {
     role.tracking = 0.01;
     role.fillTop = role.fillBottom = scaleColour(person.light, 0.9);
     drawText(canvas, role, person.role, 0.5, 0.792, Align::CENTRE);
+    cairo_restore(cr);
 }
 
 }  // namespace
@@ -186,19 +193,19 @@ void drawGraphicsTitle(Canvas& canvas) { drawTitle(canvas, "GRAPHICS"); }
 void drawMusicTitle(Canvas& canvas) { drawTitle(canvas, "MUSIC"); }
 
 void drawHalvoCredit(Canvas& canvas) {
-    drawCredit(canvas, {"halvo", "CODE", "H", hexColour(0x8FE3FF), hexColour(0x06324F), 0});
+    drawCredit(canvas, {"halvo", "CODE", "H", hexColour(0x8FE3FF), hexColour(0x06324F), 0, 0, 0});
 }
 void drawTremalCredit(Canvas& canvas) {
-    drawCredit(canvas, {"tremal", "CODE", "T", hexColour(0xFFC870), hexColour(0x4A1E00), 1});
+    drawCredit(canvas, {"tremal", "CODE", "T", hexColour(0xFFC870), hexColour(0x4A1E00), 1, 0, 0});
 }
 void drawPessaCredit(Canvas& canvas) {
-    drawCredit(canvas, {"pessa", "GRAPHICS", "P", hexColour(0xC6FF7A), hexColour(0x123A05), 2});
+    drawCredit(canvas, {"pessa", "GRAPHICS", "P", hexColour(0xC6FF7A), hexColour(0x123A05), 2, -0.08, -0.04});
 }
 void drawDorlenkCredit(Canvas& canvas) {
-    drawCredit(canvas, {"dorlenk", "GRAPHICS", "D", hexColour(0xE6A8FF), hexColour(0x2E0A4F), 3});
+    drawCredit(canvas, {"dorlenk", "GRAPHICS", "D", hexColour(0xE6A8FF), hexColour(0x2E0A4F), 3, 0.08, 0.04});
 }
 void drawMirtCredit(Canvas& canvas) {
-    drawCredit(canvas, {"mirt", "MUSIC", "M", hexColour(0xFFF08A), hexColour(0x4A3A00), 4});
+    drawCredit(canvas, {"mirt", "MUSIC", "M", hexColour(0xFFF08A), hexColour(0x4A3A00), 4, 0, 0});
 }
 
 }  // namespace pictures

@@ -109,9 +109,9 @@ void composeCredits(cairo_t* cr, const std::vector<Picture>& pictures) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
     cairo_fill(cr);
     cairo_restore(cr);
-    place(cr, pictures, 16, -0.9 + 0.41333, 0.73, 0.41333, 0.1, CAIRO_OPERATOR_ADD);
-    placeMasked(cr, pictures, 19, 0.01, 0.21, 0.4, 0.4);
-    placeMasked(cr, pictures, 21, -0.29, -0.39, 0.4, 0.4);
+    place(cr, pictures, 17, -0.9 + 0.41333, 0.73, 0.41333, 0.1, CAIRO_OPERATOR_ADD);
+    placeMasked(cr, pictures, 23, -0.29, 0.21, 0.4, 0.4);
+    placeMasked(cr, pictures, 25, 0.01, -0.19, 0.4, 0.4);
 }
 
 void composeGreetings(cairo_t* cr, const std::vector<Picture>& pictures) {
@@ -164,7 +164,7 @@ const std::vector<ScenePreview> SCENE_PREVIEWS = {
     {"A: \"presents\" band, inverted, with sparks", composeBand},
     {"B: frame over the ring tunnel", composeTunnel},
     {"C: silk and banner", composeSilk},
-    {"D: credits, between beats", composeCredits},
+    {"D: credits, second section, between beats", composeCredits},
     {"F: greetings", composeGreetings},
     {"G: meadow and its frame", composeMeadow},
     {"H: closing logo with the band", composeClosing},
