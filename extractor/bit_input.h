@@ -31,8 +31,8 @@ inline uint32_t peekBits(const BitInput& in)
 {
     uint32_t p = in.pos;
     uint32_t b0 = p < INPUT_BUFFER_SIZE ? in.buffer[p] : 0;
-    uint32_t b1 = p + 1 < INPUT_BUFFER_SIZE ? in.buffer[p + 1] : 0;
-    uint32_t b2 = p + 2 < INPUT_BUFFER_SIZE ? in.buffer[p + 2] : 0;
+    uint32_t b1 = p < INPUT_BUFFER_SIZE - 1 ? in.buffer[p + 1] : 0;
+    uint32_t b2 = p < INPUT_BUFFER_SIZE - 2 ? in.buffer[p + 2] : 0;
     return ((b0 << 16 | b1 << 8 | b2) >> (8 - in.bit)) & 0xFFFF;
 }
 

@@ -68,15 +68,21 @@ void resetDecoder(DecoderState& s, uint16_t flags)
 {
     s.input.pos = 0;
     s.input.bit = 0;
-    if (flags & FLAG_SOLID_CONTINUATION)
+    if (flags & FLAG_SOLID_CONTINUATION) {
+        s.windowDirty = true;
         return;
+    }
     memset(&s.audio, 0, sizeof s.audio);
     memset(s.oldDistances, 0, sizeof s.oldDistances);
     s.currentChannel = 0;
     s.oldDistanceIndex = 0;
     s.lastLength = 0;
     s.lastDistance = 0;
-    memset(s.window, 0, WINDOW_SIZE);
+    // A fresh window is already zero: small members then touch only the
+    // pages they use.
+    if (s.windowDirty)
+        memset(s.window, 0, WINDOW_SIZE);
+    s.windowDirty = true;
     memset(s.previousLengths, 0, sizeof s.previousLengths);
     s.flushPos = 0;
     s.windowPos = 0;

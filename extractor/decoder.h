@@ -33,7 +33,8 @@ struct MemberOutput {
 };
 
 struct DecoderState {
-    uint8_t* window; // WINDOW_SIZE bytes, owned by the caller
+    uint8_t* window;  // WINDOW_SIZE bytes, owned by the caller
+    bool windowDirty; // false while the window is still all zeros from its allocation
     uint32_t windowPos;
     uint32_t flushPos;
     BitInput input;

@@ -83,20 +83,24 @@ bool openArchive(ExtractorState& st)
 
 // A tiny archive must not make us allocate gigabytes: the unpacked size has
 // to be within what the packed bytes present in the file can yield.
-bool sizeIsPlausible(const ExtractorState& st)
+uint32_t packedBytesPresent(const ExtractorState& st)
 {
     const FileHeader& h = st.fileHeader;
-    int64_t present = std::max<int64_t>(0, std::min<int64_t>(h.packedSize, st.archiveSize - h.dataStart));
-    uint64_t yield = h.method == METHOD_STORED ? uint64_t(present) : uint64_t(present) * MAX_BYTES_PER_PACKED_BYTE;
-    return h.unpackedSize <= yield;
+    int64_t inFile = st.archiveSize - h.dataStart;
+    return uint32_t(std::clamp<int64_t>(inFile, 0, h.packedSize));
+}
+
+uint64_t maxYield(uint8_t method, uint32_t packedBytes)
+{
+    return method == METHOD_STORED ? packedBytes : packedBytes * MAX_BYTES_PER_PACKED_BYTE;
 }
 
 bool allocateOutput(ExtractorState& st)
 {
     uint32_t size = st.fileHeader.unpackedSize;
-    if (!sizeIsPlausible(st)) {
-        EXTRACTOR_LOG("Error - unpacked size %u is more than %u packed bytes can yield.", size,
-                      st.fileHeader.packedSize);
+    uint32_t present = packedBytesPresent(st);
+    if (size > maxYield(st.fileHeader.method, present)) {
+        EXTRACTOR_LOG("Error - unpacked size %u is more than %u packed bytes can yield.", size, present);
         return false;
     }
     // Never null for an empty member; zeroed so no byte is left unwritten.
@@ -160,6 +164,7 @@ bool extractFromArchive(ExtractorState& st)
     if (!openArchive(st))
         return false;
     st.decoder.window = static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
+    st.decoder.windowDirty = false;
     if (!st.decoder.window) {
         EXTRACTOR_LOG("Can't allocate memory for decompression!");
         return false;

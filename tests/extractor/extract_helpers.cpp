@@ -2,10 +2,12 @@
 
 #include "extractor/debug_log.h"
 #include "extractor/extractor.h"
+#include "extractor/extractor_hooks.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -65,18 +67,33 @@ Extraction extractFile(const std::string& archivePath, const char* member, const
         e.data.assign(1, 0xEE); // a failure must report size 0
     free(buffer);
 
-    Bytes log = readFileBytes(logFile);
-    if (log.size() >= logStart)
-        e.log.assign(log.begin() + long(logStart), log.end());
+    std::ifstream log(logFile, std::ios::binary);
+    log.seekg(std::streamoff(logStart));
+    e.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     return e;
 }
 
+namespace {
+
+const Bytes* memoryArchive = nullptr;
+
+FILE* openMemoryArchive(const char*)
+{
+    if (memoryArchive->empty()) // fmemopen refuses a size of 0
+        return tmpfile();
+    return fmemopen(const_cast<uint8_t*>(memoryArchive->data()), memoryArchive->size(), "rb");
+}
+
+} // namespace
+
 Extraction extractBytes(const Bytes& archive, const char* member, const char* password)
 {
-    std::string path = testTempDir() + "/archive.rar";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                std::streamsize(archive.size()));
-    return extractFile(path, member, password);
+    memoryArchive = &archive;
+    ExtractorHooks hooks = {openMemoryArchive, malloc, free};
+    setExtractorHooks(&hooks);
+    Extraction e = extractFile("archive.rar", member, password);
+    setExtractorHooks(nullptr);
+    return e;
 }
 
 bool logHas(const std::string& log, const std::string& text)

@@ -1,0 +1,72 @@
+#include "extractor/cipher.h"
+#include "extractor/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(Crc32, KnownValues)
+{
+    EXPECT_EQ(crc32Of("abc", 3), 0x352441C2u);
+    EXPECT_EQ(crc32Of("", 0), 0u);
+    EXPECT_EQ(~crcUpdate(0xFFFFFFFFu, "abc", 3), 0x352441C2u);
+    // Continuing a CRC over a split buffer gives the CRC of the whole.
+    EXPECT_EQ(crc32Update(crc32Of("a", 1), "bc", 2), 0x352441C2u);
+}
+
+bool isPermutation(const uint8_t (&table)[256])
+{
+    bool seen[256] = {};
+    for (uint8_t v : table) {
+        if (seen[v])
+            return false;
+        seen[v] = true;
+    }
+    return true;
+}
+
+TEST(Rar20Cipher, EncryptThenDecryptFromTheSameKey)
+{
+    for (const char* password : {"a", "vyr", "password", "a much longer password of many blocks"}) {
+        Rar20Cipher encrypt;
+        encrypt.setPassword(password);
+        Rar20Cipher decrypt = encrypt;
+        uint8_t block[16], original[16];
+        for (int i = 0; i < 16; ++i)
+            original[i] = block[i] = uint8_t(i * 17 + 3);
+        encrypt.encryptBlock(block);
+        EXPECT_NE(memcmp(block, original, 16), 0);
+        decrypt.decryptBlock(block);
+        EXPECT_EQ(memcmp(block, original, 16), 0) << password;
+        EXPECT_EQ(memcmp(encrypt.key, decrypt.key, sizeof encrypt.key), 0) << password;
+        EXPECT_TRUE(isPermutation(encrypt.substTable)) << password;
+    }
+}
+
+// An odd length reads the terminating zero as the second byte of its last
+// pair: "a" and "a" followed by a zero byte key alike, unlike "a\x01".
+TEST(Rar20Cipher, OneCharacterPasswordPairsWithTheTerminator)
+{
+    Rar20Cipher one, other;
+    one.setPassword("a");
+    other.setPassword("a\x01");
+    EXPECT_NE(memcmp(one.substTable, other.substTable, 256), 0);
+    Rar20Cipher again;
+    again.setPassword("a");
+    EXPECT_EQ(memcmp(one.substTable, again.substTable, 256), 0);
+    EXPECT_EQ(memcmp(one.key, again.key, sizeof one.key), 0);
+}
+
+TEST(Rar20Cipher, EmptyPasswordKeepsTheInitialKey)
+{
+    Rar20Cipher c;
+    c.setPassword("");
+    EXPECT_EQ(c.key[0], 0xD3A3B879u);
+    EXPECT_EQ(c.key[3], 0xA4E7F123u);
+    EXPECT_EQ(c.substTable[0], 215);
+    EXPECT_EQ(c.substTable[255], 84);
+}
+
+} // namespace

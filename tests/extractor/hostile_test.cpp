@@ -1,0 +1,206 @@
+// Damaged and hostile archives: each fails cleanly with its own log line,
+// and no prefix or bit flip of a real archive crashes, hangs or delivers
+// wrong bytes. Under the asan preset the same runs check every access.
+#include "extract_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes literalStream(const std::string& s)
+{
+    BitWriter w;
+    putUniformLzTable(w);
+    for (char c : s)
+        putLiteral(w, uint8_t(c));
+    return w.finish();
+}
+
+Bytes oneMemberArchive(MemberBlock member)
+{
+    ArchiveSpec spec;
+    spec.blocks.push_back(std::move(member));
+    return buildArchive(spec);
+}
+
+Bytes cut(Bytes bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+struct HostileCase {
+    std::string what;
+    Bytes archive;
+    const char* password;
+    std::vector<std::string> lines;
+};
+
+const std::string kDataEnded = "Packed data ended before the member was complete.";
+const std::string kCrcError = "CRC32 error - file couldn't be decompressed correctly!";
+
+MemberBlock tableOnly(const uint8_t* lengths, const Bytes& expected)
+{
+    BitWriter w;
+    putLzTable(w, lengths);
+    for (int i = 0; i < 64; ++i)
+        w.put(0x5A, 8);
+    return compressedMember("m", w.finish(), expected);
+}
+
+std::vector<HostileCase> hostileCases()
+{
+    const Bytes good = oneMemberArchive(compressedMember("m", literalStream("hello hostile world"),
+                                                         text("hello hostile world")));
+    std::vector<HostileCase> cases;
+    cases.push_back({"truncated in the marker", cut(good, 5), nullptr, {"Not a RAR file"}});
+    cases.push_back({"truncated in the main header", cut(good, 15), nullptr, {"Not a RAR file"}});
+    cases.push_back({"truncated in the block header", cut(good, 40), nullptr, {}});
+    cases.push_back({"truncated in the packed data", cut(good, good.size() - 8), nullptr,
+                     {kDataEnded, kCrcError}});
+
+    BitWriter far;
+    putUniformLzTable(far);
+    putLiteral(far, 'a');
+    putLongMatch(far, 10, 5000);
+    cases.push_back({"match distance beyond the bytes produced",
+                     oneMemberArchive(compressedMember("m", far.finish(), text("aaaaaaaaaaa"))), nullptr,
+                     {kCrcError}});
+
+    uint8_t overFull[374];
+    memset(overFull, 1, sizeof overFull);
+    cases.push_back({"over-full code lengths", oneMemberArchive(tableOnly(overFull, text("xyz"))), nullptr,
+                     {kCrcError}});
+    uint8_t empty[374] = {};
+    cases.push_back({"empty code lengths", oneMemberArchive(tableOnly(empty, Bytes(3000, 'q'))), nullptr,
+                     {kDataEnded, kCrcError}});
+
+    MemberBlock longer = compressedMember("m", literalStream("short"), Bytes(5000, 's'));
+    cases.push_back({"unpacked size above what the stream yields", oneMemberArchive(longer), nullptr,
+                     {kDataEnded, kCrcError}});
+
+    MemberBlock secret = compressedMember("m", literalStream("secret"), text("secret"));
+    encryptMember(secret, "right");
+    cases.push_back({"wrong password", oneMemberArchive(secret), "wrong", {kCrcError}});
+
+    MemberBlock sub = storedMember("m", text("x"));
+    sub.type = 0x77;
+    cases.push_back({"sub-block", oneMemberArchive(sub), nullptr, {"Sorry, sub-headers not supported."}});
+
+    ArchiveSpec zeroMain;
+    zeroMain.mainHeaderSize = 0;
+    zeroMain.blocks.push_back(storedMember("m", text("x")));
+    cases.push_back({"main header size 0", buildArchive(zeroMain), nullptr, {"Not a RAR file"}});
+
+    Bytes tinyHeader = oneMemberArchive(storedMember("m", text("x")));
+    tinyHeader[20 + 5] = 3; // block header size below 7
+    tinyHeader[20 + 6] = 0;
+    cases.push_back({"block header size 3", tinyHeader, nullptr, {}});
+
+    Bytes hugeHeader = oneMemberArchive(storedMember("m", text("x")));
+    hugeHeader[20 + 5] = 0xFF;
+    hugeHeader[20 + 6] = 0xFF;
+    cases.push_back({"block header size beyond the file", hugeHeader, nullptr, {}});
+
+    MemberBlock giant = compressedMember("m", literalStream("tiny"), text("tiny"));
+    giant.unpackedSize = 0xFFFFFFFFu;
+    cases.push_back({"absurd unpacked size", oneMemberArchive(giant), nullptr,
+                     {"Error - unpacked size 4294967295 is more than " + std::to_string(giant.packed.size()) +
+                      " packed bytes can yield."}});
+
+    MemberBlock bigName = storedMember("m", text("x"));
+    bigName.nameSizeOverride = 0xFFFF;
+    cases.push_back({"name size beyond the file", oneMemberArchive(bigName), nullptr, {}});
+    return cases;
+}
+
+TEST(HostileArchives, FailCleanlyWithTheirLogLine)
+{
+    for (const HostileCase& c : hostileCases()) {
+        Extraction e = extractBytes(c.archive, "m", c.password);
+        EXPECT_EQ(e.result, 0) << c.what << "\n" << e.log;
+        EXPECT_TRUE(e.nullBuffer) << c.what;
+        EXPECT_TRUE(e.data.empty()) << c.what;
+        EXPECT_NE(e.log.find("- Error - couldn't extract >m< and allocated "), std::string::npos) << c.what;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(logHas(e.log, line)) << c.what << ": " << line << "\n" << e.log;
+    }
+}
+
+// A code-length symbol 16 first in a block repeats a length of 0.
+TEST(HostileArchives, RepeatAtTheFirstCodeLength)
+{
+    BitWriter w;
+    w.put(0, 2);
+    for (int i = 0; i < 19; ++i)
+        w.put(5, 4);
+    w.put(16, 5); // repeat "previous" 3 times
+    w.put(0, 2);
+    for (int i = 3; i < 374; ++i)
+        w.put(i < 298 ? 9 : i < 346 ? 6 : 5, 5);
+    // Symbols 0-2 have no code now; 'k' (code 'k' - 3 among the 9-bit codes) does.
+    w.put('k' - 3, 9);
+    Extraction e = extractBytes(oneMemberArchive(compressedMember("m", w.finish(), text("k"))), "m");
+    EXPECT_EQ(e.result, 1) << e.log;
+    EXPECT_EQ(e.data, text("k"));
+}
+
+struct SweepArchive {
+    std::string path;
+    const char* member;
+    const char* password;
+};
+
+std::vector<SweepArchive> sweepArchives()
+{
+    std::vector<SweepArchive> list = {
+        {repoFixture("rar202-comment-psw.rar"), "FILE2.TXT", "password"},
+        {repoFixture("rar2-unix-owner.rar"), "file.txt", nullptr},
+        {sharedFixture("SOLID.RAR"), "SOLID2.TXT", nullptr},
+        {sharedFixture("AUDIO.RAR"), "PCM_LR.WAV", nullptr},
+        {sharedFixture("dosrar.rar"), "TEST_F~1.TXT", "test"},
+    };
+    std::erase_if(list, [](const SweepArchive& a) { return a.path.empty(); });
+    return list;
+}
+
+// Every prefix gives result 0 or, once the member is complete, its exact bytes.
+TEST(HostileArchives, EveryPrefixOfRealArchives)
+{
+    for (const SweepArchive& a : sweepArchives()) {
+        Bytes whole = readFileBytes(a.path);
+        Bytes expected = extractFile(a.path, a.member, a.password).data;
+        ASSERT_FALSE(expected.empty()) << a.path;
+        for (size_t size = 0; size < whole.size(); ++size) {
+            Extraction e = extractBytes(cut(whole, size), a.member, a.password);
+            if (e.result != 0)
+                ASSERT_EQ(e.data, expected) << a.path << " cut at " << size;
+            else
+                ASSERT_TRUE(e.nullBuffer && e.data.empty());
+        }
+    }
+}
+
+// Every single-bit flip of a small archive: result 0 or the exact bytes.
+TEST(HostileArchives, EverySingleBitFlip)
+{
+    for (const SweepArchive& a : sweepArchives()) {
+        Bytes whole = readFileBytes(a.path);
+        if (whole.size() > 700) // keeps the sweep to a few seconds
+            continue;
+        Bytes expected = extractFile(a.path, a.member, a.password).data;
+        for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
+            Bytes flipped = whole;
+            flipped[bit / 8] ^= uint8_t(0x80 >> (bit % 8));
+            Extraction e = extractBytes(flipped, a.member, a.password);
+            if (e.result != 0)
+                ASSERT_EQ(e.data, expected) << a.path << " bit " << bit;
+            else
+                ASSERT_TRUE(e.nullBuffer && e.data.empty());
+        }
+    }
+}
+
+} // namespace
