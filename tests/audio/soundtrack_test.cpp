@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -44,6 +45,10 @@ double rmsDb(const std::vector<int16_t>& pcm, double fromMs, double toMs)
 TEST(Soundtrack, DecodesGaplessToTheRenderedLength)
 {
     const Rendered& r = rendered();
+    // The first frame carries the encoder's info tag with its delay and padding.
+    const std::string head(r.mp3.begin(), r.mp3.begin() + std::min<size_t>(r.mp3.size(), 400));
+    EXPECT_TRUE(head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos);
+    EXPECT_NE(head.find("LAME"), std::string::npos);
     ASSERT_FALSE(r.decoded.empty());
     EXPECT_EQ(r.decoded.size(), r.pcm.size());
     // About 107 s, ringing out past the end mark.
