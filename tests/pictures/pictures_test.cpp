@@ -63,47 +63,33 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class PicturesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ilInit();
-        outDir = std::filesystem::temp_directory_path() / ("make_pictures_test_" + std::to_string(getpid()));
-        std::filesystem::remove_all(outDir);
-        const std::string command = std::string(MAKE_PICTURES) + " '" + outDir.string() + "'";
-        exitStatus = std::system(command.c_str());
-        inProcess = pictures::makePictures();
+// Runs the generator into a fresh folder, removed again at the end of the test.
+class GeneratedFolder {
+public:
+    GeneratedFolder()
+        : path_(std::filesystem::temp_directory_path() / ("make_pictures_test_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path_);
+        const std::string command = std::string(MAKE_PICTURES) + " '" + path_.string() + "'";
+        exitStatus_ = std::system(command.c_str());
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(outDir); }
+    ~GeneratedFolder() { std::filesystem::remove_all(path_); }
 
-    static std::vector<uint8_t> fileOf(const char* name) { return readFile(outDir / name); }
+    int exitStatus() const { return exitStatus_; }
+    std::vector<uint8_t> file(const std::string& name) const { return readFile(path_ / name); }
+    size_t fileCount() const {
+        return std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator());
+    }
 
-    static inline std::filesystem::path outDir;
-    static inline int exitStatus = -1;
-    static inline std::vector<Picture> inProcess;
+private:
+    std::filesystem::path path_;
+    int exitStatus_;
 };
 
-TEST_F(PicturesTest, WritesTheFortyFourMembersOfTheTextureTable) {
-    ASSERT_EQ(exitStatus, 0);
-    size_t files = std::distance(std::filesystem::directory_iterator(outDir), {});
-    EXPECT_EQ(files, NAME_COUNT);
-    ASSERT_EQ(inProcess.size(), NAME_COUNT);
-    for (size_t slot = 0; slot < NAME_COUNT; ++slot) {
-        EXPECT_EQ(inProcess[slot].name, EXPECTED_NAMES[slot]) << "slot " << slot;
-        EXPECT_TRUE(std::filesystem::exists(outDir / EXPECTED_NAMES[slot])) << EXPECTED_NAMES[slot];
-    }
-}
-
-TEST_F(PicturesTest, SameBytesInAnotherRun) {
-    ASSERT_EQ(inProcess.size(), NAME_COUNT);
-    for (const Picture& picture : inProcess)
-        EXPECT_TRUE(fileOf(picture.name.c_str()) == picture.jpeg) << picture.name << " differs between runs";
-}
-
-TEST_F(PicturesTest, EveryPictureDecodesAsJpegAtAPowerOfTwoSize) {
+void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder) {
     auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
     for (const char* name : EXPECTED_NAMES) {
         Decoded picture;
-        ASSERT_TRUE(decode(fileOf(name), picture)) << name;
+        ASSERT_TRUE(decode(folder.file(name), picture)) << name;
         EXPECT_TRUE(powerOfTwo(picture.width) && powerOfTwo(picture.height))
             << name << " is " << picture.width << "x" << picture.height;
     }
@@ -111,13 +97,13 @@ TEST_F(PicturesTest, EveryPictureDecodesAsJpegAtAPowerOfTwoSize) {
 
 // A mask multiplies the background: it must be black or white (grey only on
 // its edges), and its image must be black wherever the mask keeps the background.
-TEST_F(PicturesTest, MasksAreBlackAndWhiteAndHideNothingOfTheirImage) {
+void expectMasksBlackAndWhiteHidingNothingOfTheirImage(const GeneratedFolder& folder) {
     for (size_t slot = 1; slot < NAME_COUNT; ++slot) {
         if (!isMask(EXPECTED_NAMES[slot])) continue;
         SCOPED_TRACE(EXPECTED_NAMES[slot]);
         Decoded mask, image;
-        ASSERT_TRUE(decode(fileOf(EXPECTED_NAMES[slot]), mask));
-        ASSERT_TRUE(decode(fileOf(EXPECTED_NAMES[slot - 1]), image));
+        ASSERT_TRUE(decode(folder.file(EXPECTED_NAMES[slot]), mask));
+        ASSERT_TRUE(decode(folder.file(EXPECTED_NAMES[slot - 1]), image));
         ASSERT_EQ(mask.rgb.size(), image.rgb.size());
 
         size_t black = 0, white = 0, coloured = 0, litUnderWhite = 0, underWhite = 0;
@@ -143,6 +129,27 @@ TEST_F(PicturesTest, MasksAreBlackAndWhiteAndHideNothingOfTheirImage) {
         EXPECT_GT(black + white, pixels * 95 / 100) << "too much grey";
         EXPECT_LT(litUnderWhite, underWhite / 500 + 1) << "image lit where the mask keeps the background";
         EXPECT_LT(brightestUnderWhite, 48);
+    }
+}
+
+// One run of the generator serves all checks of its output: a run takes seconds.
+TEST(PicturesTest, WritesTheTextureTableAsJpegsTheImageLibraryReadsWithCleanMasks) {
+    const GeneratedFolder folder;
+    ASSERT_EQ(folder.exitStatus(), 0);
+    EXPECT_EQ(folder.fileCount(), NAME_COUNT);
+    ilInit();
+    expectEveryPictureDecodesAtAPowerOfTwoSize(folder);
+    expectMasksBlackAndWhiteHidingNothingOfTheirImage(folder);
+}
+
+TEST(PicturesTest, SameNamesAndBytesInAnotherRun) {
+    const GeneratedFolder folder;
+    ASSERT_EQ(folder.exitStatus(), 0);
+    const std::vector<Picture> inProcess = pictures::makePictures();
+    ASSERT_EQ(inProcess.size(), NAME_COUNT);
+    for (size_t slot = 0; slot < NAME_COUNT; ++slot) {
+        EXPECT_EQ(inProcess[slot].name, EXPECTED_NAMES[slot]) << "slot " << slot;
+        EXPECT_TRUE(folder.file(EXPECTED_NAMES[slot]) == inProcess[slot].jpeg) << EXPECTED_NAMES[slot] << " differs";
     }
 }
 
