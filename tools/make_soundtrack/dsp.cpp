@@ -103,10 +103,14 @@ void reverb(const Bus& in, Bus& out, float roomSize, float damping)
     float damp = damping * 0.4f;
     constexpr float INPUT_GAIN = 0.015f;
     constexpr float WET_GAIN = 3.0f;
+    // Each side gets a little of the other: a wide room that still sums to mono.
+    constexpr float WIDTH = 0.7f;
+    constexpr float SAME = WET_GAIN * (1 + WIDTH) / 2, CROSS = WET_GAIN * (1 - WIDTH) / 2;
     for (size_t i = 0; i < in.frames() && i < out.frames(); ++i) {
         float mono = (in.left[i] + in.right[i]) * INPUT_GAIN;
-        out.left[i] += left.step(mono, feedback, damp) * WET_GAIN;
-        out.right[i] += right.step(mono, feedback, damp) * WET_GAIN;
+        float wetLeft = left.step(mono, feedback, damp), wetRight = right.step(mono, feedback, damp);
+        out.left[i] += wetLeft * SAME + wetRight * CROSS;
+        out.right[i] += wetRight * SAME + wetLeft * CROSS;
     }
 }
 

@@ -285,7 +285,7 @@ void pad(Bus& bus, size_t at, size_t held, int note, float velocity, float cutof
     const size_t length = held + frames(1.8);
     constexpr int VOICES = 5;
     constexpr double DETUNE_CENTS[VOICES] = {-14, -7, 0, 7, 14};
-    constexpr float PANS[VOICES] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
+    constexpr float PANS[VOICES] = {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f};
     std::array<dsp::SawOsc, VOICES> saws;
     std::array<dsp::PanGains, VOICES> gains;
     std::array<double, VOICES> hz;
