@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes docs/frames.png: one captured frame per scene, side by side in rows,
+# for the README. Run after a build (it needs build/run with its data).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+run=build/run
+[ -f "$run/data.dat" ] || { echo "make-readme-strip: build the run folder first (cmake --build --preset default)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Moments in milliseconds of music, one or more per scene on screen so far:
+# scene A's opening picture, its waving band and its particles, scene B's tunnel.
+# Add a moment here as each further scene lands.
+times=(9000 16500 27000 32300)
+# The demo's own pace: fades and particles step once per frame.
+fps=60
+for ms in "${times[@]}"; do
+  frame=$(( ms * fps / 1000 ))
+  ./$run/capture --data "$run" --fps $fps --size 400x300 --from "$ms" --to "$ms" --frames "$work/$ms" 2>/dev/null
+  cp "$work/$ms/frame-$(printf %06d "$frame").png" "$work/shot-$ms.png"
+done
+
+inputs=()
+for ms in "${times[@]}"; do inputs+=(-i "$work/shot-$ms.png"); done
+ffmpeg -loglevel error -y "${inputs[@]}" -filter_complex "hstack=inputs=${#times[@]}" docs/frames.png
+echo "make-readme-strip: wrote docs/frames.png"
