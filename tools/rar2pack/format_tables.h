@@ -108,12 +108,16 @@ inline constexpr CodedValue codeShortDistance(uint32_t distance)
     return {uint8_t(code), SHORT_DIST_BITS[code], field - SHORT_DIST_BASE[code]};
 }
 
+// Both ends and the middle of every distance code's range map back to it.
 constexpr bool distanceCodesAgree()
 {
-    for (uint32_t d = 1; d <= WINDOW_SIZE; d += (d < 70000 ? 1 : 97)) {
-        CodedValue v = codeDistance(d);
-        if (DIST_BASE[v.code] + v.extra + 1 != d || (v.extra >> v.extraBits) != 0)
-            return false;
+    for (uint32_t code = 0; code < DIST_BASE.size(); ++code) {
+        uint32_t span = 1u << DIST_BITS[code];
+        for (uint32_t offset : {0u, span / 2, span - 1}) {
+            CodedValue v = codeDistance(DIST_BASE[code] + offset + 1);
+            if (v.code != code || v.extra != offset)
+                return false;
+        }
     }
     return true;
 }
