@@ -15,7 +15,7 @@ namespace {
 
 constexpr double RATE = 44100.0;
 
-// One render for the whole suite: it is the slow part.
+// One render per test process.
 struct Rendered {
     std::vector<int16_t> pcm;
     std::vector<uint8_t> mp3;
@@ -42,27 +42,26 @@ double rmsDb(const std::vector<int16_t>& pcm, double fromMs, double toMs)
     return 10.0 * std::log10(sum / double(to - from) / (32768.0 * 32768.0) + 1e-20);
 }
 
-TEST(Soundtrack, DecodesGaplessToTheRenderedLength)
+// Each test runs in a process of its own under CTest and rendering is the
+// slow part, so the timing checks share one test.
+TEST(Soundtrack, DecodedInStepWithTheTimeline)
 {
     const Rendered& r = rendered();
-    // The first frame carries the encoder's info tag with its delay and padding.
+
+    // Gapless: the first frame carries the encoder's info tag with its delay
+    // and padding, so the decoder gives back exactly the rendered frames.
     const std::string head(r.mp3.begin(), r.mp3.begin() + std::min<size_t>(r.mp3.size(), 400));
     EXPECT_TRUE(head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos);
     EXPECT_NE(head.find("LAME"), std::string::npos);
-    ASSERT_FALSE(r.decoded.empty());
-    EXPECT_EQ(r.decoded.size(), r.pcm.size());
+    ASSERT_EQ(r.decoded.size(), r.pcm.size());
     // About 107 s, ringing out past the end mark.
-    double seconds = double(r.pcm.size() / 2) / RATE;
+    const double seconds = double(r.pcm.size() / 2) / RATE;
     EXPECT_GT(seconds * 1000.0, timeline::END_MARK + 1000.0);
     EXPECT_LT(seconds, 110.0);
-}
 
-// Every flash cue and beat cue carries a hit that starts within 5 ms of the
-// cue's opening: the strongest onset in a window of +-40 ms.
-TEST(Soundtrack, AccentStartsOnEveryCue)
-{
-    const Rendered& r = rendered();
-    ASSERT_EQ(r.decoded.size(), r.pcm.size());
+    // Every flash cue and beat cue carries a hit that starts within 5 ms of
+    // the cue's opening: the strongest onset within +-40 ms, clearly above
+    // what came before it.
     std::vector<float> cues;
     for (const timeline::Window& w : timeline::SCENE_B_FLASHES) cues.push_back(w.from);
     for (const timeline::Window& w : timeline::SCENE_D_BEATS) cues.push_back(w.from);
@@ -72,12 +71,8 @@ TEST(Soundtrack, AccentStartsOnEveryCue)
         EXPECT_NEAR(onset.ms, cue, 5.0) << "cue " << cue;
         EXPECT_GT(onset.riseDb, 10.0) << "cue " << cue;
     }
-}
 
-// Each scene, and each credits section, starts with a hit on its first frame.
-TEST(Soundtrack, SectionsStartOnSceneBoundaries)
-{
-    const Rendered& r = rendered();
+    // Each scene, and each credits section, starts with a hit on its first frame.
     std::vector<float> starts;
     for (int i = 1; i < 8; ++i) starts.push_back(timeline::SCENE_WINDOWS[i].from);
     for (const timeline::Window& w : timeline::SCENE_D_SECTIONS) starts.push_back(w.from);
@@ -85,20 +80,15 @@ TEST(Soundtrack, SectionsStartOnSceneBoundaries)
         Onset onset = strongestOnset(r.decoded, start, 40.0);
         EXPECT_NEAR(onset.ms, start, 5.0) << "section at " << start;
     }
-}
 
-// The structure follows the opening scene's marks: the beat entering at its
-// mark, near silence under the veil (only a swell into the drop), the drop
-// loud right after it.
-TEST(Soundtrack, SectionsFollowTheOpeningPhases)
-{
-    const Rendered& r = rendered();
+    // The opening scene's marks: the beat entering at its mark, near silence
+    // under the veil (only a swell into the drop), the drop loud after it.
     const float* marks = timeline::SCENE_A_PHASE_MARKS;
+    Onset beat = strongestOnset(r.decoded, marks[1], 40.0);
+    EXPECT_NEAR(beat.ms, marks[1], 5.0);
     double veil = rmsDb(r.decoded, marks[2] + 50, (marks[2] + marks[3]) / 2);
     double drop = rmsDb(r.decoded, marks[3], marks[3] + 400);
     EXPECT_GT(drop - veil, 12.0);
-    Onset beat = strongestOnset(r.decoded, marks[1], 40.0);
-    EXPECT_NEAR(beat.ms, marks[1], 5.0);
 }
 
 TEST(Soundtrack, LoudButNeverClipped)
