@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "extractor/extractor.h"
 
@@ -153,6 +155,25 @@ Bytes wavFile(const Bytes& samples, int channels, int bitsPerSample, bool traili
     return out;
 }
 
+namespace {
+
+// Everything tempPath handed out is removed when the test program ends.
+struct TemporaryFiles : testing::Environment {
+    std::vector<std::string> paths;
+    void TearDown() override
+    {
+        for (const std::string& p : paths)
+            std::filesystem::remove_all(p);
+    }
+};
+TemporaryFiles* const temporaryFiles = [] {
+    auto* files = new TemporaryFiles;
+    testing::AddGlobalTestEnvironment(files);
+    return files;
+}();
+
+} // namespace
+
 std::string tempPath(const std::string& name)
 {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
@@ -160,7 +181,11 @@ std::string tempPath(const std::string& name)
     for (char& c : unique)
         if (c == '/')
             c = '_';
-    return testing::TempDir() + "packer_" + unique + "_" + name;
+    // The process id keeps runs of the same test apart (the suite and the
+    // longer property run may go at once).
+    std::string path = testing::TempDir() + "packer_" + std::to_string(getpid()) + "_" + unique + "_" + name;
+    temporaryFiles->paths.push_back(path);
+    return path;
 }
 
 void writeFile(const std::string& path, const Bytes& bytes)

@@ -1,6 +1,7 @@
 // Random members with random options, always back byte-exact. The number of
 // rounds comes from PACK_PROPERTY_ROUNDS (scripts/pack-property.sh runs many
-// more), the seed from PACK_PROPERTY_SEED.
+// more), the seed from PACK_PROPERTY_SEED; PACK_PROPERTY_FIRST replays a
+// failure quickly by packing only from that round on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +51,7 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
 {
     uint64_t seed = fromEnvironment("PACK_PROPERTY_SEED", 20261212);
     uint64_t rounds = fromEnvironment("PACK_PROPERTY_ROUNDS", 100);
+    uint64_t firstPacked = fromEnvironment("PACK_PROPERTY_FIRST", 0);
     Rng rng{seed};
     for (uint64_t round = 0; round < rounds; ++round) {
         rarpack::PackOptions o;
@@ -61,6 +63,8 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
         size_t count = 1 + rng.below(4);
         for (size_t i = 0; i < count; ++i)
             members.push_back(member("m" + std::to_string(i), randomContent(rng)));
+        if (round < firstPacked)
+            continue;
         SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << ": level " << o.level
                                         << " solid " << o.solid << " multimedia " << int(o.multimedia)
                                         << " password '" << o.password << "'");
