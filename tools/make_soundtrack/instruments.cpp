@@ -17,6 +17,12 @@ namespace {
 size_t frames(double seconds) { return size_t(seconds * SAMPLE_RATE); }
 double secondsAt(size_t n) { return double(n) / SAMPLE_RATE; }
 
+// The last 3 ms of a sound that stops dead: a cut, but not a click.
+float cutoffFade(size_t n, size_t length)
+{
+    return float(std::min(1.0, double(length - n) / (0.003 * SAMPLE_RATE)));
+}
+
 // Linear fade over the last tenth, so that no note ends on a step.
 float tail(size_t n, size_t length)
 {
@@ -239,7 +245,7 @@ void riser(Bus& bus, size_t from, size_t to, float velocity)
             sawFilter.tune(hz * 0.8, 1.2);
             sawHz = 110.0 * std::pow(8.0, x);  // three octaves up
         }
-        double level = x * x * velocity;
+        double level = x * x * velocity * cutoffFade(n, length);
         float sweep = sawFilter.step(saw.next(sawHz)).low * 0.25f;
         bus.add(from + n, float((bandLeft.step(noiseLeft.next()).band + sweep) * level),
                 float((bandRight.step(noiseRight.next()).band + sweep) * level));
@@ -255,7 +261,7 @@ void reverseCymbal(Bus& bus, size_t from, size_t to, float velocity)
     highRight.tune(4700, 0.7);
     for (size_t n = 0; n < length; ++n) {
         double x = double(n) / double(length);
-        float gain = float(x * x * x) * velocity;
+        float gain = float(x * x * x) * velocity * cutoffFade(n, length);
         bus.add(from + n, highLeft.step(noiseLeft.next()).high * gain, highRight.step(noiseRight.next()).high * gain);
     }
 }
