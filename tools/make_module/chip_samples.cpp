@@ -31,17 +31,22 @@ std::vector<int8_t> quantise(const std::vector<double>& wave, double peak)
     return out;
 }
 
+// An unlooped sample starts with a silent word: the Amiga keeps replaying
+// the first word once the sample has ended.
 mod::Sample oneShot(const char* name, const std::vector<double>& wave, double peak)
 {
     mod::Sample s;
     s.name = name;
     s.data = quantise(wave, peak);
+    s.data[0] = s.data[1] = 0;
     return s;
 }
 
 mod::Sample looped(const char* name, const std::vector<double>& wave, size_t loopStart, double peak, int volume = 64)
 {
-    mod::Sample s = oneShot(name, wave, peak);
+    mod::Sample s;
+    s.name = name;
+    s.data = quantise(wave, peak);
     s.volume = volume;
     s.loopStart = loopStart;
     s.loopLength = s.data.size() - loopStart;
