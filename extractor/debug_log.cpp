@@ -84,7 +84,7 @@ void logOpen(const char* path)
     char banner[LOG_TEXT_SIZE];
     int n = snprintf(banner, sizeof banner,
                      "Debug log of Vantor's RAR reader\n"
-                     "~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
+                     "~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
                      "(executable compiled on %s at %s)\n\n",
                      __DATE__, __TIME__);
     ssize_t written = write(fd, banner, size_t(n));

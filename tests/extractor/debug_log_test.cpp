@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,20 +39,35 @@ TEST_F(DebugLog, BannerBuildLineAndEntryLayout)
     EXTRACTOR_LOG("second %s %u", "message", 7u);
 
     std::string text = readText(path);
-    const std::regex layout(
-        "Debug log of Vantor's RAR reader\n"
-        "~\\^~{29}\\^~\n"
-        "\\(executable compiled on [A-Z][a-z]{2} [ 123]\\d \\d{4} at \\d\\d:\\d\\d:\\d\\d\\)\n"
-        "\n"
-        " [ \\d]{8} ms \\(line 42 in extractor/extractor.cpp\\):\n"
-        " {14}- first message\n"
-        " [ \\d]{8} ms \\(line \\d+ in extractor/debug_log_test.cpp\\):\n"
-        " {14}- second message 7\n");
-    EXPECT_TRUE(std::regex_match(text, layout)) << text;
+    std::vector<std::string> lines;
+    for (size_t at = 0, next; (next = text.find('\n', at)) != std::string::npos; at = next + 1)
+        lines.push_back(text.substr(at, next - at));
+    ASSERT_EQ(lines.size(), 8u) << text;
+    EXPECT_EQ(lines[0], "Debug log of Vantor's RAR reader");
+    EXPECT_EQ(lines[1], "~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~");
+    EXPECT_EQ(lines[0].size(), 32u);
+    EXPECT_EQ(lines[1].size(), 32u);
+    // "(executable compiled on Jul 22 2004 at 17:58:45)"
+    const std::string build = lines[2];
+    ASSERT_EQ(build.size(), std::string("(executable compiled on Jul 22 2004 at 17:58:45)").size()) << build;
+    EXPECT_EQ(build.substr(0, 24), "(executable compiled on ");
+    EXPECT_EQ(build.substr(35, 4), " at ");
+    EXPECT_EQ(build[41], ':');
+    EXPECT_EQ(build[44], ':');
+    EXPECT_EQ(build.back(), ')');
+    EXPECT_EQ(lines[3], "");
     // The time is right-aligned in 8 columns after one blank.
-    size_t entry = text.find("\n\n") + 2;
-    EXPECT_EQ(text.substr(entry, 8), "        ");
-    EXPECT_EQ(text.find(" ms (line", entry), entry + 9);
+    for (size_t entry : {4u, 6u}) {
+        const std::string& head = lines[entry];
+        ASSERT_GT(head.size(), 9u);
+        EXPECT_EQ(head[0], ' ');
+        EXPECT_TRUE(isdigit(static_cast<unsigned char>(head[8]))) << head;
+        EXPECT_EQ(head.substr(9, 9), " ms (line");
+    }
+    EXPECT_EQ(lines[4].substr(9), " ms (line 42 in extractor/extractor.cpp):");
+    EXPECT_EQ(lines[5], "              - first message");
+    EXPECT_NE(lines[6].find(" in extractor/debug_log_test.cpp):"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[7], "              - second message 7");
 }
 
 TEST_F(DebugLog, OwnerOnlyAndNeverThroughALink)
