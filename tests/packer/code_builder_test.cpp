@@ -92,6 +92,16 @@ TEST(TableBlock, SimilarBlockIsSentAsDifferencesAndShorter)
     EXPECT_TRUE(std::equal(second.begin(), second.end(), tables.lengths));
 }
 
+// 256 equal lengths and 118 zeros: only the repeat and zero-run codes can
+// send 374 entries in fewer bits than there are entries.
+TEST(TableBlock, RunsUseTheRepeatAndZeroRunCodes)
+{
+    std::vector<uint8_t> lengths(LZ_TABLE_SIZE, 0);
+    std::fill(lengths.begin(), lengths.begin() + 256, uint8_t(8));
+    size_t bits = tableBlockBits(TableState{}, TableBlock{false, 1, lengths});
+    EXPECT_LT(bits, 2 + 4 * CODE_LENGTH_SYMBOLS + 200u);
+}
+
 TEST(TableBlock, LongerBlockNeverLeansOnLengthsTheLastBlockDidNotSet)
 {
     TableState tables;

@@ -102,11 +102,6 @@ struct LzCounts {
         else if (s.second == LzSymbol::RECENT_LENGTH)
             ++counts[TableState::REP_OFFSET + s.secondSymbol];
     }
-    void add(const LzCounts& other)
-    {
-        for (size_t i = 0; i < counts.size(); ++i)
-            counts[i] += other.counts[i];
-    }
 };
 
 } // namespace rarpack

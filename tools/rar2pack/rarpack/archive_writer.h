@@ -14,7 +14,6 @@ enum class MultimediaMode {
     Forced, // multimedia for every compressed member
 };
 
-inline constexpr uint8_t HOST_MSDOS = 0;
 inline constexpr uint8_t HOST_UNIX = 3;
 
 struct PackMember {
