@@ -57,7 +57,7 @@ inline uint32_t readBits(BitInput& in, uint32_t count)
 // archive: the decoder stops there instead of decoding stale bytes.
 inline bool inputOverrun(const BitInput& in)
 {
-    return in.ended && (uint64_t(in.pos) * 8 + in.bit > uint64_t(in.top) * 8);
+    return in.ended && in.pos >= in.top && (in.pos > in.top || in.bit > 0);
 }
 
 void fillInput(BitInput& in, PackedInput& packed);   // start of a member

@@ -246,7 +246,8 @@ void lzStep(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         return;
     }
     if (symbol < FIRST_SHORT_SYMBOL) {
-        uint32_t distance = s.oldDistances[(s.oldDistanceIndex - (symbol - REPEAT_LAST_SYMBOL)) & 3];
+        uint32_t age = symbol - FIRST_RECENT_SYMBOL; // 0: the newest of the four
+        uint32_t distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
         uint32_t r = decodeSymbol(in, s.repTable);
         uint32_t length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
         length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +

@@ -152,7 +152,14 @@ bool processMember(ExtractorState& st, bool found)
         decompressMember(st.decoder, st.packed, out, h.flags);
     }
 
-    if (found && crc32Of(out.buffer, out.size) != h.fileCrc) {
+    if (!found)
+        return true;
+    // Bytes never decoded are no part of the member, whatever the CRC says.
+    if (out.count != out.size) {
+        EXTRACTOR_LOG("Error - only %u of %u bytes could be decoded.", out.count, out.size);
+        return false;
+    }
+    if (crc32Of(out.buffer, out.size) != h.fileCrc) {
         EXTRACTOR_LOG("CRC32 error - file couldn't be decompressed correctly!");
         return false;
     }

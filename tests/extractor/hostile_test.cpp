@@ -40,6 +40,7 @@ struct HostileCase {
 
 const std::string kDataEnded = "Packed data ended before the member was complete.";
 const std::string kCrcError = "CRC32 error - file couldn't be decompressed correctly!";
+const std::string kIncomplete = "Error - only "; // ... of ... bytes could be decoded.
 
 MemberBlock tableOnly(const uint8_t* lengths, const Bytes& expected)
 {
@@ -59,7 +60,7 @@ std::vector<HostileCase> hostileCases()
     cases.push_back({"truncated in the main header", cut(good, 15), nullptr, {"Not a RAR file"}});
     cases.push_back({"truncated in the block header", cut(good, 40), nullptr, {}});
     cases.push_back({"truncated in the packed data", cut(good, good.size() - 8), nullptr,
-                     {kDataEnded, kCrcError}});
+                     {kDataEnded, kIncomplete}});
 
     BitWriter far;
     putUniformLzTable(far);
@@ -75,11 +76,11 @@ std::vector<HostileCase> hostileCases()
                      {kCrcError}});
     uint8_t empty[374] = {};
     cases.push_back({"empty code lengths", oneMemberArchive(tableOnly(empty, Bytes(3000, 'q'))), nullptr,
-                     {kDataEnded, kCrcError}});
+                     {kDataEnded, kIncomplete}});
 
     MemberBlock longer = compressedMember("m", literalStream("short"), Bytes(5000, 's'));
     cases.push_back({"unpacked size above what the stream yields", oneMemberArchive(longer), nullptr,
-                     {kDataEnded, kCrcError}});
+                     {kDataEnded, kIncomplete}});
 
     MemberBlock secret = compressedMember("m", literalStream("secret"), text("secret"));
     encryptMember(secret, "right");
@@ -124,8 +125,8 @@ TEST(HostileArchives, FailCleanlyWithTheirLogLine)
         EXPECT_TRUE(e.nullBuffer) << c.what;
         EXPECT_TRUE(e.data.empty()) << c.what;
         EXPECT_NE(e.log.find("- Error - couldn't extract >m< and allocated "), std::string::npos) << c.what;
-        for (const std::string& line : c.lines)
-            EXPECT_TRUE(logHas(e.log, line)) << c.what << ": " << line << "\n" << e.log;
+        for (const std::string& line : c.lines) // each line, or the start of it
+            EXPECT_NE(e.log.find("- " + line), std::string::npos) << c.what << ": " << line << "\n" << e.log;
     }
 }
 

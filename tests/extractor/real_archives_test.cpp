@@ -116,12 +116,11 @@ TEST(RealArchives, OtherFormatsFailCleanly)
         {repoFixture("testfile.rar3.rar"), "testfile.txt", "unknown compression method"},
         {sharedFixture("testfile.rar3.solid.cbr"), "testfile.png", "unknown compression method"},
         {sharedFixture("testfile.rar3.solid.cbr"), "testfile.jpg", "unknown compression method"},
-        // A 1.5-format stream is decoded as 2.0 and cannot pass its CRC test.
-        {repoFixture("rar15-comment.rar"), "FILE1.TXT",
-         "CRC32 error - file couldn't be decompressed correctly!"},
+        // A 1.5-format stream is decoded as 2.0 and runs out before the member is complete.
+        {repoFixture("rar15-comment.rar"), "FILE1.TXT", "Packed data ended before the member was complete."},
         // A wrong password decrypts to garbage.
-        {repoFixture("rar202-comment-psw.rar"), "FILE1.TXT",
-         "CRC32 error - file couldn't be decompressed correctly!"},
+        {repoFixture("rar202-comment-psw.rar"), "FILE1.TXT", "Packed data ended before the member was complete."},
+        {sharedFixture("dosrar.rar"), "TEST_F~1.TXT", "Packed data ended before the member was complete."},
     };
     for (const Case& c : cases) {
         if (c.path.empty())
