@@ -147,6 +147,15 @@ void blockDc(Bus& bus)
     }
 }
 
+void highPass(Bus& bus, double cutoffHz)
+{
+    for (std::vector<float>* channel : {&bus.left, &bus.right}) {
+        Svf filter;
+        filter.tune(cutoffHz, 0.707);
+        for (float& x : *channel) x = filter.step(x).high;
+    }
+}
+
 void limit(Bus& bus, float ceiling, int lookaheadFrames, float releaseMs)
 {
     size_t frames = bus.frames();

@@ -108,6 +108,10 @@ void pingPongDelay(const Bus& in, Bus& out, int delayFrames, float feedback, flo
 // Removes the DC offset and rumble below about 20 Hz.
 void blockDc(Bus& bus);
 
+// Twelve decibels per octave below `cutoffHz`: keeps a track out of the
+// kick's and the bass's range.
+void highPass(Bus& bus, double cutoffHz);
+
 // Look-ahead peak limiter: no output sample exceeds `ceiling`.
 void limit(Bus& bus, float ceiling, int lookaheadFrames, float releaseMs);
 
