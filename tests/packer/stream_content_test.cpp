@@ -152,4 +152,17 @@ TEST(StreamContent, SolidMembersContinueTheStream)
         statsOfExtracting(archive, m.name, m.data, "vyr");
 }
 
+// A solid member that the tables in force can code goes without a table
+// block of its own.
+TEST(StreamContent, SolidMemberMayKeepTheTablesInForce)
+{
+    Bytes first = textSample(20000, 71);
+    Bytes second = textSample(1500, 72); // same words, too short to pay for tables
+    rarpack::PackOptions o;
+    o.solid = true;
+    std::string archive = packToFile({member("a", first), member("b", second)}, o, "keep.rar");
+    DecodeStats s = statsOfExtracting(archive, "b", second);
+    EXPECT_EQ(s.lzTableBlocks, 1u) << "only the first member's";
+}
+
 } // namespace

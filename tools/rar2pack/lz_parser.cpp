@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "huffman_code.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr uint32_t CHUNK_SIZE = 1 << 16;
 constexpr uint32_t UNREACHED = UINT32_MAX;
+// Price of a symbol that has no code: steps that need one are never taken.
+// Small enough that a few of them summed stay far from UNREACHED.
+constexpr uint32_t UNCODABLE = 1u << 24;
 
 // Bits per symbol of the three LZ tables, plus the derived length prices.
 struct Prices {
@@ -80,6 +84,16 @@ Prices pricesFromCounts(const LzCounts& counts)
     return p;
 }
 
+// Prices of the codes in force, for a stretch that must make do with them.
+Prices pricesFromLengths(std::span<const uint8_t> lengths)
+{
+    Prices p;
+    for (size_t s = 0; s < LZ_TABLE_SIZE; ++s)
+        p.symbol[s] = lengths[s] ? lengths[s] : UNCODABLE;
+    p.deriveLengthPrices();
+    return p;
+}
+
 // The finder's matches for every position of a chunk, found once and priced
 // as often as there are passes. Positions inside a forced match have none.
 struct ChunkMatches {
@@ -89,8 +103,9 @@ struct ChunkMatches {
     std::vector<uint32_t> forced;    // length of a forced match at the position, else 0
 };
 
+// Forcing long matches saves time, but only where any length can be coded.
 void findChunkMatches(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
-                      const ParseSettings& settings, ChunkMatches& out)
+                      const ParseSettings& settings, bool mayForce, ChunkMatches& out)
 {
     uint32_t n = end - start;
     out.first.assign(n + 1, 0);
@@ -109,7 +124,7 @@ void findChunkMatches(std::span<const uint8_t> data, uint32_t start, uint32_t en
             longest = std::min(found.back().length, minLength + 255);
         }
         uint32_t room = std::min(end - pos, MAX_STEP_LENGTH);
-        if (longest >= std::min(settings.niceLength, room) && longest >= minLength && longest > 0) {
+        if (mayForce && longest >= std::min(settings.niceLength, room) && longest >= minLength && longest > 0) {
             out.forced[r] = longest;
             finder.skipTo(data, pos + longest);
             for (uint32_t k = r + 1; k < r + longest; ++k)
@@ -129,8 +144,9 @@ struct Node {
     MatchHistory history;
 };
 
-// One shortest-path pass over a chunk; appends the chosen tokens.
-void pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, const ChunkMatches& cm,
+// One shortest-path pass over a chunk; appends the chosen tokens. False
+// when the chunk's end cannot be reached with codable steps.
+bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, const ChunkMatches& cm,
                const Prices& prices, MatchHistory& history, std::vector<Token>& tokens)
 {
     const uint8_t* bytes = data.data();
@@ -151,6 +167,8 @@ void pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
         }
         uint32_t pos = start + r;
         auto relax = [&](uint32_t length, uint32_t price, Token token) {
+            if (price >= UNCODABLE)
+                return;
             Node& to = nodes[r + length];
             uint32_t cost = here.cost + price;
             if (cost < to.cost) {
@@ -210,12 +228,15 @@ void pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
         }
     }
 
+    if (nodes[n].cost == UNREACHED)
+        return false;
     size_t firstNew = tokens.size();
     for (uint32_t r = n; r > 0; r = nodes[r].from)
         tokens.push_back(nodes[r].token);
     std::reverse(tokens.begin() + ptrdiff_t(firstNew), tokens.end());
     for (size_t i = firstNew; i < tokens.size(); ++i)
         applyToken(history, tokens[i]);
+    return true;
 }
 
 } // namespace
@@ -231,34 +252,41 @@ ParseSettings parseSettingsForLevel(int level)
     }
 }
 
-void parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
-             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens)
+bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
+             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens,
+             std::span<const uint8_t> fixedLengths)
 {
     finder.skipTo(data, start);
+    bool fixed = !fixedLengths.empty();
     ChunkMatches cm;
-    bool havePrices = false;
-    Prices prices;
+    std::optional<Prices> prices;
+    if (fixed)
+        prices = pricesFromLengths(fixedLengths);
     for (uint32_t chunkStart = start; chunkStart < end;) {
         uint32_t chunkEnd = chunkStart + std::min(CHUNK_SIZE, end - chunkStart);
-        findChunkMatches(data, chunkStart, chunkEnd, finder, settings, cm);
-        if (!havePrices)
+        findChunkMatches(data, chunkStart, chunkEnd, finder, settings, !fixed, cm);
+        if (!prices)
             prices = initialPrices(data.subspan(chunkStart, chunkEnd - chunkStart));
-        for (int pass = 0; pass < settings.passes; ++pass) {
+        int passes = fixed ? 1 : settings.passes;
+        for (int pass = 0; pass < passes; ++pass) {
             MatchHistory trial = history;
             size_t firstNew = tokens.size();
-            pricePass(data, chunkStart, chunkEnd, cm, prices, trial, tokens);
-            LzCounts counts;
-            for (size_t i = firstNew; i < tokens.size(); ++i)
-                counts.add(symbolOf(tokens[i]));
-            prices = pricesFromCounts(counts);
-            havePrices = true;
-            if (pass + 1 < settings.passes)
+            if (!pricePass(data, chunkStart, chunkEnd, cm, *prices, trial, tokens))
+                return false;
+            if (!fixed) {
+                LzCounts counts;
+                for (size_t i = firstNew; i < tokens.size(); ++i)
+                    counts.add(symbolOf(tokens[i]));
+                prices = pricesFromCounts(counts);
+            }
+            if (pass + 1 < passes)
                 tokens.resize(firstNew);
             else
                 history = trial;
         }
         chunkStart = chunkEnd;
     }
+    return true;
 }
 
 } // namespace rarpack

@@ -22,7 +22,13 @@ ParseSettings parseSettingsForLevel(int level); // 1..5
 // before, following the decoder's recent distances along each path. The
 // finder must hold every position before `start`; it holds those before
 // `end` afterwards. `history` (the match state) moves on to the end.
-void parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
-             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens);
+//
+// With `fixedLengths` (the lengths of an LZ table block in force) the prices
+// are those codes and no symbol without a code is used; the result is false
+// when the stretch cannot be coded with them (then `tokens` and `history`
+// are of no use).
+bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
+             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens,
+             std::span<const uint8_t> fixedLengths = {});
 
 } // namespace rarpack

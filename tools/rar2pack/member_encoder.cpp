@@ -16,6 +16,9 @@ namespace {
 // table block.
 constexpr uint64_t SWITCH_BITS = 1600;
 
+// Members up to this size also try the tables of the member before.
+constexpr uint32_t KEEP_TABLES_LIMIT = 1 << 16;
+
 // Order-0 entropy in bits of what the predictor would leave to code with
 // this many channels, from the decoder's present state.
 double audioEntropyBits(std::span<const uint8_t> bytes, AudioState audio, uint32_t channelCount)
@@ -122,15 +125,23 @@ EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uin
     std::optional<Trial> best;
     auto attempt = [&](const Plan& plan, RegionCosts* costs) {
         Trial trial{{}, codec, false};
-        trial.packed = encodePlan(history, plan, trial.codec, level, moreFollow, costs);
+        std::optional<std::vector<uint8_t>> packed = encodePlan(history, plan, trial.codec, level, moreFollow, costs);
+        if (!packed)
+            return;
+        trial.packed = std::move(*packed);
         trial.multimedia = std::any_of(plan.begin(), plan.end(), [](const Segment& s) { return s.audio; });
         if (!best || trial.packed.size() < best->packed.size())
             best = std::move(trial);
     };
 
     RegionCosts lzCosts, audioCosts;
-    if (multimedia != MultimediaMode::Forced)
+    if (multimedia != MultimediaMode::Forced) {
         attempt({{false, 1, start, end}}, &lzCosts);
+        // A small member of a solid stream may well do without tables of its own.
+        const TableState& tables = codec.decoder.tables;
+        if (continuation && tables.haveTables && !tables.audioMode && end - start <= KEEP_TABLES_LIMIT)
+            attempt({{false, 1, start, end, true}}, nullptr);
+    }
     if (multimedia != MultimediaMode::Off) {
         if (std::optional<Plan> wav = wavPlan(history, start, end))
             attempt(*wav, nullptr);

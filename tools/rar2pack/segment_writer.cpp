@@ -36,16 +36,33 @@ void writeBlocks(StreamWriter& writer, const TableLayout& layout, size_t symbolC
     }
 }
 
-void writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, const Segment& seg, CodecState& codec,
+bool writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, const Segment& seg, CodecState& codec,
                     int level, RegionCosts* costs)
 {
     std::vector<Token> tokens;
-    parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level), tokens);
+    std::span<const uint8_t> fixedLengths;
+    if (seg.keepTables)
+        fixedLengths = std::span<const uint8_t>(codec.decoder.tables.lengths, LZ_TABLE_SIZE);
+    if (!parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level),
+                 tokens, fixedLengths))
+        return false;
     std::vector<LzSymbol> symbols(tokens.size());
     std::transform(tokens.begin(), tokens.end(), symbols.begin(), symbolOf);
     std::vector<uint32_t> positions(tokens.size());
     for (uint32_t i = 0, pos = seg.start; i < tokens.size(); pos += tokens[i++].length)
         positions[i] = pos;
+    auto writeRange = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            size_t before = writer.bits.bitCount();
+            writer.writeLz(symbols[i]);
+            if (costs)
+                costs->add(positions[i], writer.bits.bitCount() - before);
+        }
+    };
+    if (seg.keepTables) {
+        writeRange(0, symbols.size());
+        return true;
+    }
     writeBlocks(
         writer, TableLayout{false, 1}, symbols.size(), LZ_UNIT_SYMBOLS,
         [&](size_t from, size_t to, std::vector<uint32_t>& counts) {
@@ -54,14 +71,8 @@ void writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, cons
                 c.add(symbols[i]);
             std::copy(c.counts.begin(), c.counts.end(), counts.begin());
         },
-        [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) {
-                size_t before = writer.bits.bitCount();
-                writer.writeLz(symbols[i]);
-                if (costs)
-                    costs->add(positions[i], writer.bits.bitCount() - before);
-            }
-        });
+        writeRange);
+    return true;
 }
 
 void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, const Segment& seg, CodecState& codec,
@@ -95,8 +106,8 @@ void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, c
 
 } // namespace
 
-std::vector<uint8_t> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec, int level,
-                                bool moreFollow, RegionCosts* costs)
+std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
+                                               int level, bool moreFollow, RegionCosts* costs)
 {
     if (costs && !plan.empty()) {
         costs->memberStart = plan.front().start;
@@ -107,8 +118,8 @@ std::vector<uint8_t> encodePlan(std::span<const uint8_t> history, const Plan& pl
     for (const Segment& seg : plan) {
         if (seg.audio)
             writeAudioSegment(writer, history, seg, codec, costs);
-        else
-            writeLzSegment(writer, history, seg, codec, level, costs);
+        else if (!writeLzSegment(writer, history, seg, codec, level, costs))
+            return std::nullopt;
     }
     if (moreFollow)
         writer.writeHarmlessSymbol();
