@@ -66,7 +66,7 @@ void pump(dsp::Bus& bus, const std::vector<float>& dip, float depth)
     }
 }
 
-constexpr float MASTER_GAIN = 0.6f;
+constexpr float MASTER_GAIN = 0.66f;
 constexpr float CEILING = 0.8f;  // -1.9 dBFS: room for the encoder's overshoot and inter-sample peaks
 constexpr double FADE_FROM_SECONDS = 106.2;
 
