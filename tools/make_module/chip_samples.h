@@ -5,7 +5,7 @@
 // MIDI note it sounds when played at C-2, so the song can place notes by pitch.
 struct ChipInstrument {
     mod::Sample sample;
-    int midiAtC2;  // for drums: the pitch they were made for, played at C-3
+    int midiAtC2;  // unused for drums, which are always played at C-3
 };
 
 enum ChipSample {  // 1-based sample numbers, as patterns name them

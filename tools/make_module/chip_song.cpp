@@ -13,7 +13,7 @@ constexpr int ROWS_PER_BAR = 16;
 
 enum Channel { KICK = 0, BASS = 1, MELODY = 2, BEAT = 3 };  // the Amiga pans 0 and 3 left, 1 and 2 right
 
-constexpr int C3_PERIOD = 214;  // drums were made to be played here
+constexpr int C3_PERIOD = mod::PERIODS[24];  // drums were made to be played here
 
 struct Writer {
     std::vector<ChipInstrument> instruments;
