@@ -10,8 +10,8 @@ void adaptWeights(AudioChannel& v)
     for (int i = 1; i < AUDIO_ERROR_SUMS; ++i)
         if (v.errorSums[i] < v.errorSums[best])
             best = i;
-    for (uint32_t& sum : v.errorSums)
-        sum = 0;
+    for (int i = 0; i < AUDIO_ERROR_SUMS; ++i)
+        v.errorSums[i] = 0;
     if (best == 0)
         return;
     int32_t& weight = v.weights[(best - 1) / 2];

@@ -124,11 +124,11 @@ void Rar20Cipher::setPassword(const char* password)
 
     // One spare zero byte past the longest password: an odd length reads it.
     uint8_t p[MAX_PASSWORD + 1] = {};
-    size_t length = password ? strnlen(password, MAX_PASSWORD) : 0;
+    uint32_t length = password ? uint32_t(strnlen(password, MAX_PASSWORD)) : 0;
     std::memcpy(p, password ? password : "", length);
 
     for (unsigned j = 0; j < 256; ++j) {
-        for (size_t i = 0; i < length; i += 2) {
+        for (uint32_t i = 0; i < length; i += 2) {
             unsigned n2 = crcTable[(p[i + 1] + j) & 0xFF] & 0xFF;
             unsigned n1 = crcTable[(p[i] - j) & 0xFF] & 0xFF;
             for (unsigned k = 1; n1 != n2; n1 = (n1 + 1) & 0xFF, ++k) {
@@ -138,7 +138,7 @@ void Rar20Cipher::setPassword(const char* password)
             }
         }
     }
-    for (size_t i = 0; i < length; i += BLOCK_SIZE)
+    for (uint32_t i = 0; i < length; i += BLOCK_SIZE)
         encryptBlock(p + i);
     // The buffer held the password.
     volatile uint8_t* wipe = p;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the extractor's libFuzzer target on one core for a while (default
-# 600 s), seeded with the real archives. Findings go to
+# 600 s), seeded with the real archives (cut to 8 KiB, which keeps the rate
+# above 1000 runs a second). Findings go to
 # build-fuzz/fuzz-extractor/findings; the corpus is kept between runs.
 # Prints one summary line; the fuzzer's own output is in fuzz.log there.
 set -euo pipefail
@@ -19,7 +20,7 @@ for f in "$shared"/fixtures/rar-real/*; do
 done
 
 status=0
-build-fuzz/fuzz/extractor/fuzz_extractor -max_total_time="$seconds" -rss_limit_mb=2048 \
+build-fuzz/fuzz/extractor/fuzz_extractor -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$work/findings/" \
   "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1 || status=$?
 
