@@ -1,0 +1,165 @@
+// The archive tool: safe output paths, and the commands' output and exit
+// status, run as the real program.
+#include "extract_helpers.h"
+
+#include "tools/rar2x/output_path.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
+{
+    struct Case {
+        const char* name;
+        const char* path; // null: refused
+    };
+    const Case cases[] = {
+        {"exe\\test.exe", "exe/test.exe"},
+        {"a/./b//c.txt", "a/b/c.txt"},
+        {"plain.txt", "plain.txt"},
+        {"..\\evil.txt", nullptr},
+        {"a/../../evil.txt", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\windows\\x", nullptr},
+        {"C:\\autoexec.bat", nullptr},
+        {"..", nullptr},
+        {"", nullptr},
+        {"./", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string path;
+        bool ok = memberOutputPath(c.name, path);
+        EXPECT_EQ(ok, c.path != nullptr) << c.name;
+        if (ok && c.path) {
+            EXPECT_EQ(path, c.path) << c.name;
+        }
+    }
+}
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs rar2x in dir with its stdout captured.
+ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir())
+{
+    std::string command = "cd '" + dir + "' && '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>&1";
+    ToolRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> chunk;
+    for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
+        run.out.append(chunk.data(), n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readText(const std::string& path)
+{
+    Bytes b = readFileBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+class Rar2x : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(DEMO_BINARY_DIR "/tools/rar2x/rar2x"))
+            GTEST_SKIP() << "rar2x not built";
+    }
+};
+
+TEST_F(Rar2x, UsageAndUnreadableArchives)
+{
+    EXPECT_EQ(rar2x({"--help"}).status, 0);
+    EXPECT_EQ(rar2x({}).status, 2);
+    EXPECT_EQ(rar2x({"q", "a.rar"}).status, 2);
+    EXPECT_EQ(rar2x({"t"}).status, 2);
+    EXPECT_EQ(rar2x({"t", "-z", "a.rar"}).status, 2);
+    EXPECT_EQ(rar2x({"l", testTempDir() + "/missing.rar"}).status, 2);
+    EXPECT_EQ(rar2x({"t", repoFixture("README.md")}).status, 2);
+}
+
+TEST_F(Rar2x, ListsEveryMember)
+{
+    ToolRun run = rar2x({"l", repoFixture("Rar2.rar")});
+    EXPECT_EQ(run.status, 0);
+    for (const char* text : {"exe\\test.exe", "jpg\\test.jpg", "????.txt", "45056", "CFB109C8", "exe/"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+}
+
+TEST_F(Rar2x, TestReportsEachMember)
+{
+    ToolRun good = rar2x({"t", "-p", "password", repoFixture("rar202-comment-psw.rar")});
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_NE(good.out.find("OK     FILE1.TXT  (7 bytes; LZ table blocks 1, multimedia table blocks 0)"),
+              std::string::npos)
+        << good.out;
+    ToolRun wrong = rar2x({"t", "-p", "nope", repoFixture("rar202-comment-psw.rar"), "FILE2.TXT"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.out.find("FAILED FILE2.TXT: "), std::string::npos) << wrong.out;
+    ToolRun mixed = rar2x({"t", repoFixture("seektest.rar")});
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_NE(mixed.out.find("FAILED stest1.txt: unknown compression method"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("OK     stest2.txt"), std::string::npos) << mixed.out;
+
+    std::string audio = sharedFixture("AUDIO.RAR");
+    if (!audio.empty()) {
+        ToolRun run = rar2x({"t", audio});
+        EXPECT_NE(run.out.find("LZ table blocks 2, multimedia table blocks 1"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
+{
+    std::string dir = testTempDir() + "/out";
+    std::filesystem::create_directories(dir);
+    ToolRun first = rar2x({"x", repoFixture("Rar2.rar")}, dir);
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/jpg"));
+    EXPECT_EQ(std::filesystem::file_size(dir + "/exe/test.exe"), 45056u);
+
+    std::ofstream(dir + "/exe/test.exe") << "mine";
+    ToolRun again = rar2x({"x", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.out.find("SKIPPED"), std::string::npos) << again.out;
+    EXPECT_EQ(readText(dir + "/exe/test.exe"), "mine");
+    EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(dir + "/exe/test.exe"), 45056u);
+
+    ArchiveSpec spec;
+    spec.blocks = {storedMember("..\\escape.txt", {'x'}), storedMember("/abs.txt", {'y'}),
+                   storedMember("link/inside.txt", {'z'})};
+    Bytes archive = buildArchive(spec);
+    std::string path = testTempDir() + "/hostile-names.rar";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
+                                                std::streamsize(archive.size()));
+    std::filesystem::create_directory_symlink(testTempDir(), dir + "/link");
+    ToolRun hostile = rar2x({"x", path}, dir);
+    EXPECT_EQ(hostile.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(testTempDir() + "/escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(testTempDir() + "/inside.txt"));
+    EXPECT_FALSE(std::filesystem::exists("/abs.txt"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Rar2x, PrintsMemberBytes)
+{
+    ToolRun run = rar2x({"p", "-p", "password", repoFixture("rar202-comment-psw.rar"), "FILE1.TXT"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "file1\r\n");
+}
+
+} // namespace
