@@ -53,9 +53,8 @@ static_assert(basesAreContiguous(DIST_BASE, DIST_BITS));
 static_assert(basesAreContiguous(SHORT_DIST_BASE, SHORT_DIST_BITS));
 static_assert(DIST_BASE[DIST_SYMBOLS - 1] + (1u << DIST_BITS[DIST_SYMBOLS - 1]) == WINDOW_SIZE);
 
-// The longest step writes 224 + 3 + 31 + 2 = 260 bytes; the window is
-// flushed while more than that is free ahead of the write position.
-constexpr uint32_t MAX_STEP_OUTPUT = 260;
+// The window is flushed while more than the longest step is free ahead of
+// the write position.
 constexpr uint32_t FLUSH_MARGIN = 270;
 static_assert(LENGTH_BASE[LENGTH_CODES - 1] + 3 + 31 + 2 == MAX_STEP_OUTPUT);
 static_assert(MAX_STEP_OUTPUT < FLUSH_MARGIN);

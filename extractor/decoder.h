@@ -24,6 +24,9 @@ constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS; // 10
 static_assert(LZ_TABLE_LENGTHS <= MAX_TABLE_LENGTHS);
 static_assert(MAIN_SYMBOLS <= MAX_TABLE_SYMBOLS && AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS);
 
+// The longest single step: a long match of 224 + 3 + 31 + 2 bytes.
+constexpr uint32_t MAX_STEP_OUTPUT = 260;
+
 // What one member's decoding writes to: the wanted member's buffer, or
 // nothing for a solid predecessor decoded only for its state.
 struct MemberOutput {

@@ -20,7 +20,7 @@ constexpr size_t PASSWORD_SIZE = 255;
 
 // One step consumes at least one bit and writes at most 260 bytes, so no
 // stream yields more than this many bytes per packed byte.
-constexpr uint64_t MAX_BYTES_PER_PACKED_BYTE = 8 * 260;
+constexpr uint64_t MAX_BYTES_PER_PACKED_BYTE = 8 * MAX_STEP_OUTPUT;
 
 FILE* openArchiveFile(const char* name) { return fopen(name, "rb"); }
 constexpr ExtractorHooks DEFAULT_HOOKS = {openArchiveFile, malloc, free};
