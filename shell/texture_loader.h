@@ -1,16 +1,14 @@
 #pragma once
+#include "shell/picture_table.h"
+
 #include <cstdint>
 
 constexpr int TEXTURE_SLOT_COUNT = 50;
-constexpr int PICTURE_COUNT = 44;         // slots 0..43 get a picture, the rest stay 0
 constexpr int LOADING_STEP_COUNT = 100;   // two steps per picture, then the bar fills up
 
 // GL texture names of the pictures, by slot; 0 draws untextured.
 extern unsigned int textureSlots[TEXTURE_SLOT_COUNT];
 
-// Member names of the pictures in "data.dat", by slot. A name ending in
-// "_mask.jpg" is the mask of the picture in the slot before it.
-extern const char* const PICTURE_MEMBERS[PICTURE_COUNT];
 
 // An extracted member: null and 0 when extraction failed.
 struct PictureBuffer {

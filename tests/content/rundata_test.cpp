@@ -2,6 +2,7 @@
 // out of its archive with the demo's password and decodes, both scene files load,
 // and running the generators and the packer again gives the same bytes.
 #include "extractor/extractor.h"
+#include "shell/picture_table.h"
 
 #include <IL/il.h>
 #include <unistd.h>
@@ -29,20 +30,6 @@ namespace fs = std::filesystem;
 
 const fs::path RUN_DIR = DEMO_RUN_DIR;
 
-// The pictures by texture slot, as the demo's loader asks for them.
-const char* const PICTURES[44] = {
-    "loading.jpg",          "abandonen.jpg",        "lente.jpg",           "lente_mask.jpg",
-    "destell.jpg",          "glimmer_zok.jpg",      "glimmer_presents.jpg", "ting.jpg",
-    "tuneltripi.jpg",       "tuneltripi_mask.jpg",  "silkrest.jpg",        "silkrest_logo.jpg",
-    "silkrest_logo_mask.jpg", "tesvolk1.jpg",       "tesvolk_back.jpg",    "tesvolk_back_mask.jpg",
-    "code.jpg",             "gfx.jpg",              "mzk.jpg",             "dp_halvo.jpg",
-    "dp_halvo_mask.jpg",    "dp_tremal.jpg",        "dp_tremal_mask.jpg",  "dp_pessa.jpg",
-    "dp_pessa_mask.jpg",    "dp_dorlenk.jpg",       "dp_dorlenk_mask.jpg", "dp_mirt.jpg",
-    "dp_mirt_mask.jpg",     "dancewm.jpg",          "greets_fen.jpg",      "greets_fen_mask.jpg",
-    "k447.jpg",             "k447_mask.jpg",        "greets_weloveyou.jpg", "greets_list1.jpg",
-    "greets_respects.jpg",  "greets_list2.jpg",     "plovak.jpg",          "plovak_url.jpg",
-    "plovak_url_mask.jpg",  "vevidorev.jpg",        "overmuch.jpg",        "overmuch_mask.jpg",
-};
 
 struct Member {
     std::vector<unsigned char> bytes;
@@ -70,7 +57,7 @@ std::string missing(std::initializer_list<fs::path> files) {
 TEST(RunFolder, EveryPictureComesOutOfDataDatAndDecodes) {
     if (const std::string why = missing({RUN_DIR / "data.dat"}); !why.empty()) GTEST_SKIP() << why;
     ilInit();
-    for (const char* name : PICTURES) {
+    for (const char* name : PICTURE_MEMBERS) {
         const Member picture = extract(name, RUN_DIR / "data.dat");
         ASSERT_TRUE(picture.found) << name;
         ILuint image = 0;

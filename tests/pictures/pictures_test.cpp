@@ -1,5 +1,6 @@
 // The generated pictures: the names the texture table asks for, decodable by
 // the demo's image library, clean masks, and the same bytes on every run.
+#include "shell/picture_table.h"
 #include "picture_set.h"
 
 #include <IL/il.h>
@@ -18,21 +19,7 @@ namespace {
 
 using pictures::Picture;
 
-const char* const EXPECTED_NAMES[] = {
-    "loading.jpg",          "abandonen.jpg",       "lente.jpg",           "lente_mask.jpg",
-    "destell.jpg",          "glimmer_zok.jpg",     "glimmer_presents.jpg", "ting.jpg",
-    "tuneltripi.jpg",       "tuneltripi_mask.jpg", "silkrest.jpg",        "silkrest_logo.jpg",
-    "silkrest_logo_mask.jpg", "tesvolk1.jpg",      "tesvolk_back.jpg",    "tesvolk_back_mask.jpg",
-    "code.jpg",             "gfx.jpg",             "mzk.jpg",             "dp_halvo.jpg",
-    "dp_halvo_mask.jpg",    "dp_tremal.jpg",       "dp_tremal_mask.jpg",  "dp_pessa.jpg",
-    "dp_pessa_mask.jpg",    "dp_dorlenk.jpg",      "dp_dorlenk_mask.jpg", "dp_mirt.jpg",
-    "dp_mirt_mask.jpg",     "dancewm.jpg",         "greets_fen.jpg",      "greets_fen_mask.jpg",
-    "k447.jpg",             "k447_mask.jpg",       "greets_weloveyou.jpg", "greets_list1.jpg",
-    "greets_respects.jpg",  "greets_list2.jpg",    "plovak.jpg",          "plovak_url.jpg",
-    "plovak_url_mask.jpg",  "vevidorev.jpg",       "overmuch.jpg",        "overmuch_mask.jpg",
-};
-constexpr size_t NAME_COUNT = std::size(EXPECTED_NAMES);
-static_assert(NAME_COUNT == 44);
+constexpr size_t NAME_COUNT = PICTURE_COUNT;
 
 bool isMask(const std::string& name) { return name.ends_with("_mask.jpg"); }
 
@@ -87,7 +74,7 @@ private:
 
 void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder) {
     auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
-    for (const char* name : EXPECTED_NAMES) {
+    for (const char* name : PICTURE_MEMBERS) {
         Decoded picture;
         ASSERT_TRUE(decode(folder.file(name), picture)) << name;
         EXPECT_TRUE(powerOfTwo(picture.width) && powerOfTwo(picture.height))
@@ -99,11 +86,11 @@ void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder) {
 // its edges), and its image must be black wherever the mask keeps the background.
 void expectMasksBlackAndWhiteHidingNothingOfTheirImage(const GeneratedFolder& folder) {
     for (size_t slot = 1; slot < NAME_COUNT; ++slot) {
-        if (!isMask(EXPECTED_NAMES[slot])) continue;
-        SCOPED_TRACE(EXPECTED_NAMES[slot]);
+        if (!isMask(PICTURE_MEMBERS[slot])) continue;
+        SCOPED_TRACE(PICTURE_MEMBERS[slot]);
         Decoded mask, image;
-        ASSERT_TRUE(decode(folder.file(EXPECTED_NAMES[slot]), mask));
-        ASSERT_TRUE(decode(folder.file(EXPECTED_NAMES[slot - 1]), image));
+        ASSERT_TRUE(decode(folder.file(PICTURE_MEMBERS[slot]), mask));
+        ASSERT_TRUE(decode(folder.file(PICTURE_MEMBERS[slot - 1]), image));
         ASSERT_EQ(mask.rgb.size(), image.rgb.size());
 
         size_t black = 0, white = 0, coloured = 0, litUnderWhite = 0, underWhite = 0;
@@ -148,8 +135,8 @@ TEST(PicturesTest, SameNamesAndBytesInAnotherRun) {
     const std::vector<Picture> inProcess = pictures::makePictures();
     ASSERT_EQ(inProcess.size(), NAME_COUNT);
     for (size_t slot = 0; slot < NAME_COUNT; ++slot) {
-        EXPECT_EQ(inProcess[slot].name, EXPECTED_NAMES[slot]) << "slot " << slot;
-        EXPECT_TRUE(folder.file(EXPECTED_NAMES[slot]) == inProcess[slot].jpeg) << EXPECTED_NAMES[slot] << " differs";
+        EXPECT_EQ(inProcess[slot].name, PICTURE_MEMBERS[slot]) << "slot " << slot;
+        EXPECT_TRUE(folder.file(PICTURE_MEMBERS[slot]) == inProcess[slot].jpeg) << PICTURE_MEMBERS[slot] << " differs";
     }
 }
 
