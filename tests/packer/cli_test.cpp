@@ -91,6 +91,11 @@ TEST_F(Cli, ClearErrors)
     EXPECT_NE(errors.find("no such file or directory: " + root + "/missing"), std::string::npos);
     EXPECT_FALSE(fs::exists(root + "/x.rar"));
 
+    setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/assets", &errors), 1);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_NE(errors.find("SOURCE_DATE_EPOCH"), std::string::npos);
+
     writeFile(root + "/assets/back\\slash", {1});
     EXPECT_EQ(run("a " + root + "/x.rar " + root + "/assets", &errors), 1);
     EXPECT_NE(errors.find("backslash"), std::string::npos);

@@ -87,14 +87,21 @@ int parseArguments(int argc, char** argv, Arguments& args)
     return 0;
 }
 
-int64_t sourceDateEpoch()
+// The fixed member time asked for through SOURCE_DATE_EPOCH: -1 when unset,
+// false when set to something other than a count of seconds.
+bool sourceDateEpoch(int64_t& seconds)
 {
+    seconds = -1;
     const char* value = std::getenv("SOURCE_DATE_EPOCH");
     if (!value || !*value)
-        return -1;
+        return true;
     char* end = nullptr;
-    long long seconds = std::strtoll(value, &end, 10);
-    return (*end == '\0' && seconds >= 0) ? seconds : -1;
+    errno = 0;
+    long long parsed = std::strtoll(value, &end, 10);
+    if (*end != '\0' || parsed < 0 || errno != 0)
+        return false;
+    seconds = parsed;
+    return true;
 }
 
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -134,9 +141,14 @@ int main(int argc, char** argv)
     if (int status = parseArguments(argc, argv, args))
         return status < 0 ? 0 : status;
 
+    int64_t fixedTime = -1;
+    if (!sourceDateEpoch(fixedTime)) {
+        std::fprintf(stderr, "rar2pack: SOURCE_DATE_EPOCH must be a number of seconds\n");
+        return 1;
+    }
     std::vector<rarpack::PackMember> members;
     std::string error;
-    if (!rarpack::collectMembers(args.inputs, sourceDateEpoch(), members, error)) {
+    if (!rarpack::collectMembers(args.inputs, fixedTime, members, error)) {
         std::fprintf(stderr, "rar2pack: %s\n", error.c_str());
         return 1;
     }
