@@ -17,6 +17,9 @@ struct Mode {
     const char* password;
 };
 
+// Keeps the test names stable (the default would print the record's bytes).
+void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.label; }
+
 const Mode MODES[] = {
     {"stored", 0, false, MultimediaMode::Auto, ""},
     {"stored_solid_encrypted", 0, true, MultimediaMode::Auto, "vyr"},
