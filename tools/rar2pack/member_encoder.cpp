@@ -14,7 +14,7 @@ namespace {
 
 // Bits a switch between modes costs about: the table-switch symbol and a
 // table block.
-constexpr uint64_t SWITCH_BITS = 1600;
+constexpr uint64_t SWITCH_BITS = 800;
 
 // Members up to this size also try the tables of the member before.
 constexpr uint32_t KEEP_TABLES_LIMIT = 1 << 16;

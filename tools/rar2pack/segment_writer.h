@@ -22,7 +22,7 @@ using Plan = std::vector<Segment>;
 // Bits spent on the data of each region of REGION_SIZE bytes of a member
 // (table blocks not counted): how the member's parts fare in one mode.
 struct RegionCosts {
-    static constexpr uint32_t REGION_SIZE = 16384;
+    static constexpr uint32_t REGION_SIZE = 1024;
     uint32_t memberStart = 0;
     std::vector<uint64_t> bits;
 
