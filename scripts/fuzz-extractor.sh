@@ -13,7 +13,7 @@ cmake --build --preset fuzz --target fuzz_extractor >/dev/null
 
 work=build-fuzz/fuzz-extractor
 mkdir -p "$work/corpus" "$work/seeds" "$work/findings"
-cp tests/fixtures/rar/*.rar "$work/seeds/"
+cp tests/fixtures/rar/*.rar fuzz/extractor/seeds/*.rar "$work/seeds/"
 shared=$(sed -n 's/^DEMO_SHARED_DIR:PATH=//p' build-fuzz/CMakeCache.txt)
 for f in "$shared"/fixtures/rar-real/*; do
   case "$f" in *.rar|*.RAR|*.cbr) cp "$f" "$work/seeds/" ;; esac
