@@ -4,6 +4,7 @@
 
 #include "extractor/archive_headers.h"
 #include "extractor/archive_list.h"
+#include "extractor/extractor.h"
 #include "extractor/extractor_hooks.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,59 @@ TEST(ArchiveList, EveryMemberWithItsFields)
 
     EXPECT_EQ(listArchive((testTempDir() + "/none.rar").c_str(), listing), LIST_CANNOT_OPEN);
     EXPECT_EQ(listArchive(repoFixture("README.md").c_str(), listing), LIST_NOT_RAR);
+}
+
+} // namespace
+
+namespace {
+
+void* failAllocation(size_t) { return nullptr; }
+
+FILE* openNothing(const char*) { return nullptr; }
+
+FILE* openFile(const char* name) { return fopen(name, "rb"); }
+
+// The messages no other test reaches.
+TEST(ArchiveWalk, RemainingMessages)
+{
+    Extraction e = extractFile(testTempDir() + "/no-such-archive.rar", "m");
+    EXPECT_EQ(e.result, 0);
+    EXPECT_TRUE(logHas(e.log, "Error opening file.")) << e.log;
+
+    ExtractorHooks hooks = {openNothing, malloc, free};
+    setExtractorHooks(&hooks);
+    e = extractFile("anything.rar", "m");
+    setExtractorHooks(nullptr);
+    EXPECT_TRUE(logHas(e.log, "Error opening file.")) << e.log;
+
+    std::string path = testTempDir() + "/alloc.rar";
+    Bytes archive = buildArchive(archiveOf({storedMember("m", text("some bytes"))}));
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(archive.data(), 1, archive.size(), f);
+    fclose(f);
+    hooks = {openFile, failAllocation, free};
+    setExtractorHooks(&hooks);
+    e = extractFile(path, "m");
+    setExtractorHooks(nullptr);
+    EXPECT_EQ(e.result, 0);
+    EXPECT_TRUE(logHas(e.log, "can't allocate memory for the file decompression")) << e.log;
+
+    // Encryption before version 2.0 is not decrypted: every read says so.
+    MemberBlock old = storedMember("m", text("old crypt"));
+    encryptMember(old, "pw");
+    old.unpackVersion = 15;
+    e = extractBytes(buildArchive(archiveOf({old})), "m", "pw");
+    EXPECT_EQ(e.result, 0);
+    EXPECT_TRUE(logHas(e.log, "Old Crypt() not supported!")) << e.log;
+    EXPECT_TRUE(logHas(e.log, "CRC32 error - file couldn't be decompressed correctly!")) << e.log;
+}
+
+TEST(ArchiveWalk, NullResultPointersRefused)
+{
+    uint32_t size = 0;
+    unsigned char* buffer = nullptr;
+    EXPECT_EQ(extractMember(nullptr, &size, "m", "a.rar", nullptr), 0);
+    EXPECT_EQ(extractMember(&buffer, nullptr, "m", "a.rar", nullptr), 0);
 }
 
 } // namespace
