@@ -1,4 +1,5 @@
 // rar2x: a small command-line face of the extractor.
+#include "extractor/archive_headers.h"
 #include "extractor/archive_list.h"
 #include "extractor/decode_stats.h"
 #include "extractor/extractor.h"
@@ -62,7 +63,7 @@ bool isDirectory(const ArchiveMember& m) { return (m.flags & DICTIONARY_BITS) ==
 
 int listMembers(const ArchiveListing& listing)
 {
-    printf("%s archive, %zu members\n", listing.archiveFlags & 0x08 ? "solid" : "plain",
+    printf("%s archive, %zu members\n", listing.archiveFlags & ARCHIVE_SOLID ? "solid" : "plain",
            listing.members.size());
     printf("%10s %10s %6s %4s %4s %5s %8s %10s %10s  %s\n", "Size", "Packed", "Ratio", "Meth",
            "Ver", "Flags", "CRC32", "Header", "Data", "Name");
