@@ -2,6 +2,47 @@
 
 #include <cstring>
 
+namespace {
+
+// The length of the code at the left-aligned bits: the shortest whose limit
+// lies above them. Limits never decrease with the length, even in damaged
+// tables, so this is also the shortest length whose limit they are below.
+uint32_t codeLength(const DecodeTable& table, uint32_t bits)
+{
+    const uint32_t* limits = table.limits;
+    if (bits < limits[8]) {
+        if (bits < limits[4])
+            return bits < limits[2] ? (bits < limits[1] ? 1 : 2) : (bits < limits[3] ? 3 : 4);
+        return bits < limits[6] ? (bits < limits[5] ? 5 : 6) : (bits < limits[7] ? 7 : 8);
+    }
+    if (bits < limits[12])
+        return bits < limits[10] ? (bits < limits[9] ? 9 : 10) : (bits < limits[11] ? 11 : 12);
+    return bits < limits[14] ? (bits < limits[13] ? 13 : 14) : 15;
+}
+
+uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
+{
+    uint32_t index = ((bits - table.limits[length - 1]) >> (16 - length)) + table.starts[length];
+    return index < table.symbolCount ? table.symbols[index] : table.symbols[0];
+}
+
+// Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
+// above every bits value, so all bits sharing their first QUICK_BITS bits
+// get the same short code, and the entry of the first stands for them all.
+void fillQuickEntries(DecodeTable& table)
+{
+    constexpr uint32_t SHIFT = 16 - QUICK_BITS;
+    for (uint32_t prefix = 0; prefix < QUICK_ENTRIES; ++prefix) {
+        uint32_t bits = prefix << SHIFT;
+        uint32_t length = codeLength(table, bits);
+        table.quick[prefix] = length <= QUICK_BITS
+                                  ? uint16_t(symbolAt(table, bits, length) << QUICK_LENGTH_BITS | length)
+                                  : QUICK_LONG_CODE;
+    }
+}
+
+} // namespace
+
 void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count)
 {
     uint32_t lengthCount[16] = {};
@@ -27,24 +68,13 @@ void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count
             table.symbols[fill[length]++] = s;
     }
     table.symbolCount = count;
+    fillQuickEntries(table);
 }
 
-uint32_t decodeSymbol(BitInput& in, const DecodeTable& table)
+uint32_t decodeLongSymbol(BitInput& in, const DecodeTable& table, uint32_t bits)
 {
-    uint32_t bits = peekBits(in) & 0xFFFE;
-    const uint32_t* limits = table.limits;
-    uint32_t length;
-    if (bits < limits[8]) {
-        if (bits < limits[4])
-            length = bits < limits[2] ? (bits < limits[1] ? 1 : 2) : (bits < limits[3] ? 3 : 4);
-        else
-            length = bits < limits[6] ? (bits < limits[5] ? 5 : 6) : (bits < limits[7] ? 7 : 8);
-    } else if (bits < limits[12]) {
-        length = bits < limits[10] ? (bits < limits[9] ? 9 : 10) : (bits < limits[11] ? 11 : 12);
-    } else {
-        length = bits < limits[14] ? (bits < limits[13] ? 13 : 14) : 15;
-    }
+    bits &= 0xFFFE;
+    uint32_t length = codeLength(table, bits);
     skipBits(in, length);
-    uint32_t index = ((bits - limits[length - 1]) >> (16 - length)) + table.starts[length];
-    return index < table.symbolCount ? table.symbols[index] : table.symbols[0];
+    return symbolAt(table, bits, length);
 }
