@@ -13,18 +13,6 @@ namespace {
 
 const std::string kFailure = "Error - couldn't extract >";
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A compressed stream of literals with its own (uniform) table block.
-Bytes literalStream(const std::string& s)
-{
-    BitWriter w;
-    putUniformLzTable(w);
-    for (char c : s)
-        putLiteral(w, uint8_t(c));
-    return w.finish();
-}
-
 ArchiveSpec archiveOf(std::vector<MemberBlock> blocks)
 {
     ArchiveSpec spec;

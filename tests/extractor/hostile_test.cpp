@@ -7,17 +7,6 @@
 
 namespace {
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes literalStream(const std::string& s)
-{
-    BitWriter w;
-    putUniformLzTable(w);
-    for (char c : s)
-        putLiteral(w, uint8_t(c));
-    return w.finish();
-}
-
 Bytes oneMemberArchive(MemberBlock member)
 {
     ArchiveSpec spec;

@@ -213,3 +213,13 @@ Bytes readFileBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes literalStream(const std::string& s)
+{
+    BitWriter w;
+    putUniformLzTable(w);
+    for (char c : s) putLiteral(w, uint8_t(c));
+    return w.finish();
+}

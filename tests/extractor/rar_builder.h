@@ -20,6 +20,10 @@ struct BitWriter {
 // symbol itself: main 9 bits, distance 6, recent-length 5, audio 9. The code
 // lengths are sent with 5-bit code-length codes (code = length delta).
 void putUniformLzTable(BitWriter& w, bool keepPrevious = false);
+
+// The bytes of a text, and a compressed stream of its literals under its own (uniform) table block.
+Bytes text(const std::string& s);
+Bytes literalStream(const std::string& s);
 void putUniformAudioTable(BitWriter& w, uint32_t channels, bool keepPrevious = false);
 // A table block from explicit lengths (374 for LZ, 257 per audio channel).
 void putLzTable(BitWriter& w, const uint8_t* lengths, const uint8_t* previous = nullptr);
