@@ -22,36 +22,46 @@ void adaptWeights(AudioChannel& v)
         --weight;
 }
 
+// The error sums of making one weight smaller and larger.
+void addErrors(uint32_t* sums, int32_t i, int32_t term)
+{
+    sums[0] += uint32_t(abs(i - term));
+    sums[1] += uint32_t(abs(i + term));
+}
+
 } // namespace
 
 uint8_t predictAudioByte(AudioPredictor& predictor, uint32_t channel, uint32_t symbol)
 {
     AudioChannel& v = predictor.channels[channel];
-    int32_t* d = v.deltas;
-    const int32_t* w = v.weights;
     const int32_t channelDelta = predictor.channelDelta;
-
+    const int32_t lastByte = v.lastByte;
+    const int32_t d0 = v.lastDelta;
+    const int32_t d1 = v.lastDelta - v.deltas[0];
+    const int32_t d2 = v.deltas[1];
+    const int32_t d3 = v.deltas[2];
+    v.deltas[0] = d0;
+    v.deltas[1] = d1;
+    v.deltas[2] = d2;
+    v.deltas[3] = d3;
     ++v.byteCount;
-    d[3] = d[2];
-    d[2] = d[1];
-    d[1] = v.lastDelta - d[0];
-    d[0] = v.lastDelta;
 
-    int32_t prediction = 8 * v.lastByte + w[0] * d[0] + w[1] * d[1] + w[2] * d[2] + w[3] * d[3] +
-                         w[4] * channelDelta;
-    int32_t predicted = (prediction >> 3) & 0xFF;
-    int32_t value = predicted - int32_t(symbol);
+    const int32_t* w = v.weights;
+    int32_t prediction = 8 * lastByte + w[0] * d0 + w[1] * d1 + w[2] * d2 + w[3] * d3 + w[4] * channelDelta;
+    int32_t value = ((prediction >> 3) & 0xFF) - int32_t(symbol);
     uint8_t output = uint8_t(value);
 
     int32_t i = int32_t(int8_t(uint8_t(symbol))) * 8;
-    const int32_t terms[AUDIO_WEIGHTS] = {d[0], d[1], d[2], d[3], channelDelta};
-    v.errorSums[0] += uint32_t(abs(i));
-    for (int k = 0; k < AUDIO_WEIGHTS; ++k) {
-        v.errorSums[1 + 2 * k] += uint32_t(abs(i - terms[k]));
-        v.errorSums[2 + 2 * k] += uint32_t(abs(i + terms[k]));
-    }
+    uint32_t* e = v.errorSums;
+    e[0] += uint32_t(abs(i));
+    addErrors(e + 1, i, d0);
+    addErrors(e + 3, i, d1);
+    addErrors(e + 5, i, d2);
+    addErrors(e + 7, i, d3);
+    addErrors(e + 9, i, channelDelta);
+    static_assert(9 + 2 == AUDIO_ERROR_SUMS);
 
-    v.lastDelta = predictor.channelDelta = int8_t(uint8_t(output - uint8_t(v.lastByte)));
+    v.lastDelta = predictor.channelDelta = int8_t(uint8_t(output - uint8_t(lastByte)));
     v.lastByte = value;
     if ((v.byteCount & 31) == 0)
         adaptWeights(v);

@@ -170,10 +170,26 @@ void flushWindow(DecoderState& s, MemberOutput& out)
     s.flushPos = s.windowPos;
 }
 
+// Byte by byte, a match copies what it has just written when the distance
+// is below the length. From 8 bytes of distance on, 8-byte pieces read only
+// bytes written before them, so they give the same result.
+constexpr uint32_t COPY_PIECE = 8;
+
 void copyMatch(DecoderState& s, uint32_t length, uint32_t distance)
 {
     uint8_t* window = s.window;
     uint32_t pos = s.windowPos;
+    if (distance >= COPY_PIECE && distance <= pos && pos + length <= WINDOW_SIZE) {
+        uint8_t* to = window + pos;
+        const uint8_t* from = to - distance;
+        uint32_t k = 0;
+        for (; k + COPY_PIECE <= length; k += COPY_PIECE)
+            memcpy(to + k, from + k, COPY_PIECE);
+        for (; k < length; ++k)
+            to[k] = from[k];
+        s.windowPos = (pos + length) & WINDOW_MASK;
+        return;
+    }
     for (uint32_t k = 0; k < length; ++k) {
         window[pos] = window[(pos - distance) & WINDOW_MASK];
         pos = (pos + 1) & WINDOW_MASK;
