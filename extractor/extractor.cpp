@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -41,6 +42,21 @@ struct ExtractorState {
 
 ExtractorState state;
 char failureReason[256];
+
+// Fresh pages straight from the system read as zero without being written,
+// so a small member touches only the pages it uses. The heap may hand out a
+// block this large from reused memory, and calloc then clears all of it.
+uint8_t* mapWindow()
+{
+    void* pages = mmap(nullptr, WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+}
+
+void unmapWindow(uint8_t* window)
+{
+    if (window)
+        munmap(window, WINDOW_SIZE);
+}
 
 bool copyName(char* buffer, size_t size, const char* text, const char* what)
 {
@@ -170,7 +186,7 @@ bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st))
         return false;
-    st.decoder.window = static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
+    st.decoder.window = mapWindow();
     st.decoder.windowDirty = false;
     if (!st.decoder.window) {
         EXTRACTOR_LOG("Can't allocate memory for decompression!");
@@ -211,7 +227,7 @@ void endCall(ExtractorState& st)
         fclose(st.packed.file);
         st.packed.file = nullptr;
     }
-    free(st.decoder.window);
+    unmapWindow(st.decoder.window);
     st.decoder.window = nullptr;
 }
 
