@@ -172,13 +172,12 @@ void flushWindow(DecoderState& s, MemberOutput& out)
 
 // Byte by byte, a match copies what it has just written when the distance
 // is below the length. From 8 bytes of distance on, 8-byte pieces read only
-// bytes written before them, so they give the same result.
+// bytes written before them, so they give the same result. Returns the
+// write position after the match.
 constexpr uint32_t COPY_PIECE = 8;
 
-void copyMatch(DecoderState& s, uint32_t length, uint32_t distance)
+uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
-    uint8_t* window = s.window;
-    uint32_t pos = s.windowPos;
     if (distance >= COPY_PIECE && distance <= pos && pos + length <= WINDOW_SIZE) {
         uint8_t* to = window + pos;
         const uint8_t* from = to - distance;
@@ -187,96 +186,142 @@ void copyMatch(DecoderState& s, uint32_t length, uint32_t distance)
             memcpy(to + k, from + k, COPY_PIECE);
         for (; k < length; ++k)
             to[k] = from[k];
-        s.windowPos = (pos + length) & WINDOW_MASK;
-        return;
+        return (pos + length) & WINDOW_MASK;
     }
     for (uint32_t k = 0; k < length; ++k) {
         window[pos] = window[(pos - distance) & WINDOW_MASK];
         pos = (pos + 1) & WINDOW_MASK;
     }
-    s.windowPos = pos;
+    return pos;
 }
 
-void recordAndCopy(DecoderState& s, uint32_t length, uint32_t distance)
+bool flushDue(uint32_t flushPos, uint32_t windowPos)
+{
+    return ((flushPos - windowPos) & WINDOW_MASK) < FLUSH_MARGIN && flushPos != windowPos;
+}
+
+// The write side of a run of steps, kept in locals: window writes could
+// otherwise alias the state and force it back to memory after each byte.
+struct StepOutput {
+    uint8_t* window;
+    uint32_t pos;
+    int64_t remaining;
+};
+
+StepOutput beginSteps(const DecoderState& s) { return {s.window, s.windowPos, s.remaining}; }
+
+void endSteps(DecoderState& s, const StepOutput& o)
+{
+    s.windowPos = o.pos;
+    s.remaining = o.remaining;
+}
+
+// Input this far from its start needs neither a refill nor the used-up
+// test before the next step.
+uint32_t quietInputEnd(const BitInput& in) { return std::min(in.top, REFILL_AT_STEP + 1); }
+
+// Whether the next step may follow at once: the checks between steps would
+// find nothing to do (output still wanted, no refill, input not used up, no
+// flush due). Masks the write position as they would.
+bool nextStepQuiet(StepOutput& o, const BitInput& in, uint32_t inputEnd, uint32_t flushPos)
+{
+    o.pos &= WINDOW_MASK;
+    return o.remaining >= 0 && in.pos < inputEnd && !flushDue(flushPos, o.pos);
+}
+
+void recordAndCopy(DecoderState& s, StepOutput& o, uint32_t length, uint32_t distance)
 {
     s.lastLength = length;
     s.lastDistance = distance;
     s.oldDistances[s.oldDistanceIndex++ & 3] = distance;
-    s.remaining -= length;
-    copyMatch(s, length, distance);
+    o.remaining -= length;
+    o.pos = copyMatch(o.window, o.pos, length, distance);
 }
 
-void audioStep(DecoderState& s, PackedInput& packed, DecodeStats* stats)
-{
-    uint32_t symbol = decodeSymbol(s.input, s.audioTables[s.currentChannel]);
-    if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
-        readCodeLengths(s, packed, stats);
-        return;
-    }
-    s.window[s.windowPos++] = predictAudioByte(s.audio, s.currentChannel, symbol);
-    if (++s.currentChannel == s.channelCount)
-        s.currentChannel = 0;
-    --s.remaining;
-    if (stats)
-        ++stats->multimediaBytes;
-}
-
-void lzStep(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+// Multimedia steps until a check between steps has something to do or a
+// table block follows.
+void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
-    uint32_t symbol = decodeSymbol(in, s.mainTable);
-    if (symbol < 256) {
-        s.window[s.windowPos++] = uint8_t(symbol);
-        --s.remaining;
-        if (stats)
-            ++stats->literals;
-        return;
-    }
-    if (symbol >= FIRST_LONG_SYMBOL) {
-        uint32_t code = symbol - FIRST_LONG_SYMBOL;
-        uint32_t length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
-        uint32_t d = decodeSymbol(in, s.distTable);
-        uint32_t distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
-        length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR);
-        if (stats) {
-            ++stats->longMatches;
-            stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
-            stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
+    const uint32_t inputEnd = quietInputEnd(in);
+    StepOutput o = beginSteps(s);
+    uint32_t channel = s.currentChannel;
+    do {
+        uint32_t symbol = decodeSymbol(in, s.audioTables[channel]);
+        if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
+            endSteps(s, o);
+            s.currentChannel = channel;
+            readCodeLengths(s, packed, stats);
+            return;
         }
-        recordAndCopy(s, length, distance);
-        return;
-    }
-    if (symbol == NEW_TABLE_SYMBOL) {
+        o.window[o.pos++] = predictAudioByte(s.audio, channel, symbol);
+        if (++channel == s.channelCount)
+            channel = 0;
+        --o.remaining;
         if (stats)
-            ++stats->tableSwitches;
-        readCodeLengths(s, packed, stats);
-        return;
-    }
-    if (symbol == REPEAT_LAST_SYMBOL) {
-        if (stats)
-            ++stats->repeatLast;
-        s.oldDistances[s.oldDistanceIndex++ & 3] = s.lastDistance;
-        s.remaining -= s.lastLength;
-        copyMatch(s, s.lastLength, s.lastDistance);
-        return;
-    }
-    if (symbol < FIRST_SHORT_SYMBOL) {
-        uint32_t age = symbol - FIRST_RECENT_SYMBOL; // 0: the newest of the four
-        uint32_t distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
-        uint32_t r = decodeSymbol(in, s.repTable);
-        uint32_t length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
-        length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
-                  (distance >= BONUS_DISTANCE_RECENT);
-        if (stats)
-            ++stats->recentDistance;
-        recordAndCopy(s, length, distance);
-        return;
-    }
-    uint32_t code = symbol - FIRST_SHORT_SYMBOL;
-    uint32_t distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
-    if (stats)
-        ++stats->shortMatches;
-    recordAndCopy(s, 2, distance);
+            ++stats->multimediaBytes;
+    } while (nextStepQuiet(o, in, inputEnd, s.flushPos));
+    endSteps(s, o);
+    s.currentChannel = channel;
+}
+
+// LZ steps until a check between steps has something to do or a table
+// block follows.
+void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+{
+    BitInput& in = s.input;
+    const uint32_t inputEnd = quietInputEnd(in);
+    StepOutput o = beginSteps(s);
+    do {
+        uint32_t symbol = decodeSymbol(in, s.mainTable);
+        if (symbol < 256) {
+            o.window[o.pos++] = uint8_t(symbol);
+            --o.remaining;
+            if (stats)
+                ++stats->literals;
+        } else if (symbol >= FIRST_LONG_SYMBOL) {
+            uint32_t code = symbol - FIRST_LONG_SYMBOL;
+            uint32_t length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
+            uint32_t d = decodeSymbol(in, s.distTable);
+            uint32_t distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
+            length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR);
+            if (stats) {
+                ++stats->longMatches;
+                stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
+                stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
+            }
+            recordAndCopy(s, o, length, distance);
+        } else if (symbol == NEW_TABLE_SYMBOL) {
+            if (stats)
+                ++stats->tableSwitches;
+            endSteps(s, o);
+            readCodeLengths(s, packed, stats);
+            return;
+        } else if (symbol == REPEAT_LAST_SYMBOL) {
+            if (stats)
+                ++stats->repeatLast;
+            s.oldDistances[s.oldDistanceIndex++ & 3] = s.lastDistance;
+            o.remaining -= s.lastLength;
+            o.pos = copyMatch(o.window, o.pos, s.lastLength, s.lastDistance);
+        } else if (symbol < FIRST_SHORT_SYMBOL) {
+            uint32_t age = symbol - FIRST_RECENT_SYMBOL; // 0: the newest of the four
+            uint32_t distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
+            uint32_t r = decodeSymbol(in, s.repTable);
+            uint32_t length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
+            length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
+                      (distance >= BONUS_DISTANCE_RECENT);
+            if (stats)
+                ++stats->recentDistance;
+            recordAndCopy(s, o, length, distance);
+        } else {
+            uint32_t code = symbol - FIRST_SHORT_SYMBOL;
+            uint32_t distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+            if (stats)
+                ++stats->shortMatches;
+            recordAndCopy(s, o, 2, distance);
+        }
+    } while (nextStepQuiet(o, in, inputEnd, s.flushPos));
+    endSteps(s, o);
 }
 
 // A member's last step may be followed by the table block its solid
@@ -314,12 +359,12 @@ void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, u
             EXTRACTOR_LOG("Packed data ended before the member was complete.");
             break;
         }
-        if (((s.flushPos - s.windowPos) & WINDOW_MASK) < FLUSH_MARGIN && s.flushPos != s.windowPos)
+        if (flushDue(s.flushPos, s.windowPos))
             flushWindow(s, out);
         if (s.audioMode)
-            audioStep(s, packed, stats);
+            audioSteps(s, packed, stats);
         else
-            lzStep(s, packed, stats);
+            lzSteps(s, packed, stats);
     }
     readTrailingTables(s, packed, stats);
     flushWindow(s, out);
