@@ -28,17 +28,21 @@ uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
 
 // Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
 // above every bits value, so all bits sharing their first QUICK_BITS bits
-// get the same short code, and the entry of the first stands for them all.
+// have the same short code, or all a longer one. The codes of one length
+// fill the prefixes from the limit below theirs up to their own.
 void fillQuickEntries(DecodeTable& table)
 {
     constexpr uint32_t SHIFT = 16 - QUICK_BITS;
-    for (uint32_t prefix = 0; prefix < QUICK_ENTRIES; ++prefix) {
-        uint32_t bits = prefix << SHIFT;
-        uint32_t length = codeLength(table, bits);
-        table.quick[prefix] = length <= QUICK_BITS
-                                  ? uint16_t(symbolAt(table, bits, length) << QUICK_LENGTH_BITS | length)
-                                  : QUICK_LONG_CODE;
+    static_assert(0xFFFF >> SHIFT == QUICK_ENTRIES - 1);
+    uint32_t prefix = 0;
+    for (uint32_t length = 1; length <= QUICK_BITS; ++length) {
+        uint32_t limit = table.limits[length];
+        uint32_t end = limit == 0xFFFF ? QUICK_ENTRIES : limit >> SHIFT;
+        for (; prefix < end; ++prefix)
+            table.quick[prefix] = uint16_t(symbolAt(table, prefix << SHIFT, length) << QUICK_LENGTH_BITS | length);
     }
+    for (; prefix < QUICK_ENTRIES; ++prefix)
+        table.quick[prefix] = QUICK_LONG_CODE;
 }
 
 } // namespace
