@@ -171,28 +171,43 @@ void flushWindow(DecoderState& s, MemberOutput& out)
 }
 
 // Byte by byte, a match copies what it has just written when the distance
-// is below the length. From 8 bytes of distance on, 8-byte pieces read only
-// bytes written before them, so they give the same result. Returns the
-// write position after the match.
+// is below the length. From 8 bytes of distance on, pieces of up to 8 bytes
+// read only bytes written before them, so they give the same result.
+// Returns the write position after the match.
 constexpr uint32_t COPY_PIECE = 8;
 
 uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
-    if (distance >= COPY_PIECE && distance <= pos && pos + length <= WINDOW_SIZE) {
-        uint8_t* to = window + pos;
-        const uint8_t* from = to - distance;
-        uint32_t k = 0;
-        for (; k + COPY_PIECE <= length; k += COPY_PIECE)
-            memcpy(to + k, from + k, COPY_PIECE);
-        for (; k < length; ++k)
+    if (distance > pos || pos + length > WINDOW_SIZE) { // one side wraps
+        for (uint32_t k = 0; k < length; ++k) {
+            window[pos] = window[(pos - distance) & WINDOW_MASK];
+            pos = (pos + 1) & WINDOW_MASK;
+        }
+        return pos;
+    }
+    uint8_t* to = window + pos;
+    const uint8_t* from = to - distance;
+    if (distance < COPY_PIECE) {
+        for (uint32_t k = 0; k < length; ++k)
             to[k] = from[k];
         return (pos + length) & WINDOW_MASK;
     }
-    for (uint32_t k = 0; k < length; ++k) {
-        window[pos] = window[(pos - distance) & WINDOW_MASK];
-        pos = (pos + 1) & WINDOW_MASK;
+    uint32_t k = 0;
+    for (; k + COPY_PIECE <= length; k += COPY_PIECE)
+        memcpy(to + k, from + k, COPY_PIECE);
+    uint32_t rest = length - k;
+    static_assert(COPY_PIECE == 8, "the rest takes pieces of 4, 2 and 1");
+    if (rest & 4) {
+        memcpy(to + k, from + k, 4);
+        k += 4;
     }
-    return pos;
+    if (rest & 2) {
+        memcpy(to + k, from + k, 2);
+        k += 2;
+    }
+    if (rest & 1)
+        to[k] = from[k];
+    return (pos + length) & WINDOW_MASK;
 }
 
 bool flushDue(uint32_t flushPos, uint32_t windowPos)
@@ -200,42 +215,45 @@ bool flushDue(uint32_t flushPos, uint32_t windowPos)
     return ((flushPos - windowPos) & WINDOW_MASK) < FLUSH_MARGIN && flushPos != windowPos;
 }
 
-// The write side of a run of steps, kept in locals: window writes could
-// otherwise alias the state and force it back to memory after each byte.
-struct StepOutput {
+// A run of steps between the checks that separate them, with the write
+// side in locals (window writes could otherwise alias the state and force
+// it back to memory after each byte). The run goes on while those checks
+// would find nothing to do: input below inputEnd needs neither a refill nor
+// the used-up test, and while remaining stays at or above quietRemaining the
+// member wants more output and no flush is due.
+struct StepRun {
     uint8_t* window;
     uint32_t pos;
     int64_t remaining;
+    uint32_t inputEnd;
+    int64_t quietRemaining;
 };
 
-StepOutput beginSteps(const DecoderState& s) { return {s.window, s.windowPos, s.remaining}; }
-
-void endSteps(DecoderState& s, const StepOutput& o)
+StepRun beginSteps(const DecoderState& s)
 {
-    s.windowPos = o.pos;
-    s.remaining = o.remaining;
+    // Each byte written takes one off remaining and one off the room ahead
+    // of the write position; the room is all the window just after a flush.
+    // A step writes less than the margin, so the room never runs out
+    // within one.
+    uint32_t room = (s.flushPos - s.windowPos) & WINDOW_MASK;
+    if (room == 0)
+        room = WINDOW_SIZE;
+    int64_t untilFlush = int64_t(room) - FLUSH_MARGIN;
+    return {s.window, s.windowPos, s.remaining, std::min(s.input.top, REFILL_AT_STEP + 1),
+            std::max<int64_t>(0, s.remaining - untilFlush)};
 }
 
-// Input this far from its start needs neither a refill nor the used-up
-// test before the next step.
-uint32_t quietInputEnd(const BitInput& in) { return std::min(in.top, REFILL_AT_STEP + 1); }
-
-// Whether the next step may follow at once: the checks between steps would
-// find nothing to do (output still wanted, no refill, input not used up, no
-// flush due). Masks the write position as they would.
-bool nextStepQuiet(StepOutput& o, const BitInput& in, uint32_t inputEnd, uint32_t flushPos)
+void endSteps(DecoderState& s, const StepRun& run)
 {
-    o.pos &= WINDOW_MASK;
-    return o.remaining >= 0 && in.pos < inputEnd && !flushDue(flushPos, o.pos);
+    s.windowPos = run.pos;
+    s.remaining = run.remaining;
 }
 
-void recordAndCopy(DecoderState& s, StepOutput& o, uint32_t length, uint32_t distance)
+// Masks the write position as the checks between steps would.
+bool nextStepQuiet(StepRun& run, const BitInput& in)
 {
-    s.lastLength = length;
-    s.lastDistance = distance;
-    s.oldDistances[s.oldDistanceIndex++ & 3] = distance;
-    o.remaining -= length;
-    o.pos = copyMatch(o.window, o.pos, length, distance);
+    run.pos &= WINDOW_MASK;
+    return run.remaining >= run.quietRemaining && in.pos < run.inputEnd;
 }
 
 // Multimedia steps until a check between steps has something to do or a
@@ -243,25 +261,24 @@ void recordAndCopy(DecoderState& s, StepOutput& o, uint32_t length, uint32_t dis
 void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
-    const uint32_t inputEnd = quietInputEnd(in);
-    StepOutput o = beginSteps(s);
+    StepRun run = beginSteps(s);
     uint32_t channel = s.currentChannel;
     do {
         uint32_t symbol = decodeSymbol(in, s.audioTables[channel]);
         if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
-            endSteps(s, o);
+            endSteps(s, run);
             s.currentChannel = channel;
             readCodeLengths(s, packed, stats);
             return;
         }
-        o.window[o.pos++] = predictAudioByte(s.audio, channel, symbol);
+        run.window[run.pos++] = predictAudioByte(s.audio, channel, symbol);
         if (++channel == s.channelCount)
             channel = 0;
-        --o.remaining;
+        --run.remaining;
         if (stats)
             ++stats->multimediaBytes;
-    } while (nextStepQuiet(o, in, inputEnd, s.flushPos));
-    endSteps(s, o);
+    } while (nextStepQuiet(run, in));
+    endSteps(s, run);
     s.currentChannel = channel;
 }
 
@@ -270,58 +287,64 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
-    const uint32_t inputEnd = quietInputEnd(in);
-    StepOutput o = beginSteps(s);
+    StepRun run = beginSteps(s);
     do {
         uint32_t symbol = decodeSymbol(in, s.mainTable);
         if (symbol < 256) {
-            o.window[o.pos++] = uint8_t(symbol);
-            --o.remaining;
+            run.window[run.pos++] = uint8_t(symbol);
+            --run.remaining;
             if (stats)
                 ++stats->literals;
-        } else if (symbol >= FIRST_LONG_SYMBOL) {
+            continue;
+        }
+        uint32_t length;
+        uint32_t distance;
+        if (symbol >= FIRST_LONG_SYMBOL) {
             uint32_t code = symbol - FIRST_LONG_SYMBOL;
-            uint32_t length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
+            length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
             uint32_t d = decodeSymbol(in, s.distTable);
-            uint32_t distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
+            distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
             length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR);
             if (stats) {
                 ++stats->longMatches;
                 stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
                 stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
             }
-            recordAndCopy(s, o, length, distance);
         } else if (symbol == NEW_TABLE_SYMBOL) {
             if (stats)
                 ++stats->tableSwitches;
-            endSteps(s, o);
+            endSteps(s, run);
             readCodeLengths(s, packed, stats);
             return;
         } else if (symbol == REPEAT_LAST_SYMBOL) {
             if (stats)
                 ++stats->repeatLast;
-            s.oldDistances[s.oldDistanceIndex++ & 3] = s.lastDistance;
-            o.remaining -= s.lastLength;
-            o.pos = copyMatch(o.window, o.pos, s.lastLength, s.lastDistance);
+            length = s.lastLength;
+            distance = s.lastDistance;
         } else if (symbol < FIRST_SHORT_SYMBOL) {
             uint32_t age = symbol - FIRST_RECENT_SYMBOL; // 0: the newest of the four
-            uint32_t distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
+            distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
             uint32_t r = decodeSymbol(in, s.repTable);
-            uint32_t length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
+            length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
             length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
                       (distance >= BONUS_DISTANCE_RECENT);
             if (stats)
                 ++stats->recentDistance;
-            recordAndCopy(s, o, length, distance);
         } else {
             uint32_t code = symbol - FIRST_SHORT_SYMBOL;
-            uint32_t distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+            distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+            length = 2;
             if (stats)
                 ++stats->shortMatches;
-            recordAndCopy(s, o, 2, distance);
         }
-    } while (nextStepQuiet(o, in, inputEnd, s.flushPos));
-    endSteps(s, o);
+        // Every match becomes the last one; its repeat sets the same again.
+        s.lastLength = length;
+        s.lastDistance = distance;
+        s.oldDistances[s.oldDistanceIndex++ & 3] = distance;
+        run.remaining -= length;
+        run.pos = copyMatch(run.window, run.pos, length, distance);
+    } while (nextStepQuiet(run, in));
+    endSteps(s, run);
 }
 
 // A member's last step may be followed by the table block its solid
