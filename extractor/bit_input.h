@@ -66,5 +66,42 @@ inline bool inputOverrun(const BitInput& in)
     return in.ended && in.pos >= in.top && (in.pos > in.top || in.bit > 0);
 }
 
+// The reader's position as one bit count, held in a local while steps run
+// far enough from the buffer's end that every peek is a single load: the
+// caller keeps the position below REFILL_AT_STEP + 1 before each step, and
+// a step reads under 8 bytes.
+struct BitCursor {
+    const uint8_t* bytes;
+    uint32_t bitPos;
+};
+static_assert(REFILL_AT_STEP + 8 + 4 <= INPUT_BUFFER_SIZE, "a step's peeks stay inside the buffer");
+
+inline BitCursor cursorAt(const BitInput& in) { return {in.buffer, in.pos * 8 + in.bit}; }
+
+inline void storeCursor(BitInput& in, const BitCursor& c)
+{
+    in.pos = c.bitPos >> 3;
+    in.bit = c.bitPos & 7;
+}
+
+inline uint32_t cursorByte(const BitCursor& c) { return c.bitPos >> 3; }
+
+inline uint32_t peekBits(const BitCursor& c)
+{
+    const uint8_t* b = c.bytes + (c.bitPos >> 3);
+    uint32_t word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    return (word << (c.bitPos & 7)) >> 16;
+}
+
+inline void skipBits(BitCursor& c, uint32_t count) { c.bitPos += count; }
+
+// count 0..16; a field of 0 bits reads nothing.
+inline uint32_t readBits(BitCursor& c, uint32_t count)
+{
+    uint32_t value = peekBits(c) >> (16 - count);
+    skipBits(c, count);
+    return value;
+}
+
 void fillInput(BitInput& in, PackedInput& packed);   // start of a member
 void refillInput(BitInput& in, PackedInput& packed); // keeps the 32-byte tail

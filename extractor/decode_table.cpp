@@ -75,10 +75,9 @@ void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count
     fillQuickEntries(table);
 }
 
-uint32_t decodeLongSymbol(BitInput& in, const DecodeTable& table, uint32_t bits)
+LongCode decodeLongCode(const DecodeTable& table, uint32_t bits)
 {
     bits &= 0xFFFE;
     uint32_t length = codeLength(table, bits);
-    skipBits(in, length);
-    return symbolAt(table, bits, length);
+    return {symbolAt(table, bits, length), length};
 }

@@ -29,16 +29,24 @@ struct DecodeTable {
 // that no code reaches are 0, so any index below symbolCount is a symbol.
 void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count);
 
-uint32_t decodeLongSymbol(BitInput& in, const DecodeTable& table, uint32_t bits);
+struct LongCode {
+    uint32_t symbol;
+    uint32_t length;
+};
+LongCode decodeLongCode(const DecodeTable& table, uint32_t bits);
 
 // Always consumes at least one bit and returns a symbol below the table's
-// count (0 for an empty table).
-inline uint32_t decodeSymbol(BitInput& in, const DecodeTable& table)
+// count (0 for an empty table). Reader: BitInput or BitCursor.
+template <typename Reader>
+inline uint32_t decodeSymbol(Reader& in, const DecodeTable& table)
 {
     uint32_t bits = peekBits(in);
     uint32_t entry = table.quick[bits >> (16 - QUICK_BITS)];
-    if (entry == QUICK_LONG_CODE)
-        return decodeLongSymbol(in, table, bits);
+    if (entry == QUICK_LONG_CODE) {
+        LongCode code = decodeLongCode(table, bits);
+        skipBits(in, code.length);
+        return code.symbol;
+    }
     skipBits(in, entry & ((1u << QUICK_LENGTH_BITS) - 1));
     return entry >> QUICK_LENGTH_BITS;
 }

@@ -215,12 +215,12 @@ bool flushDue(uint32_t flushPos, uint32_t windowPos)
     return ((flushPos - windowPos) & WINDOW_MASK) < FLUSH_MARGIN && flushPos != windowPos;
 }
 
-// A run of steps between the checks that separate them, with the write
-// side in locals (window writes could otherwise alias the state and force
-// it back to memory after each byte). The run goes on while those checks
-// would find nothing to do: input below inputEnd needs neither a refill nor
-// the used-up test, and while remaining stays at or above quietRemaining the
-// member wants more output and no flush is due.
+// A run of steps between the checks that separate them, with the reader
+// and the write side in locals: window writes could otherwise alias the
+// state and force it back to memory after each byte. The run goes on while
+// those checks would find nothing to do: input below inputEnd needs neither
+// a refill nor the used-up test, and while remaining stays at or above
+// quietRemaining the member wants more output and no flush is due.
 struct StepRun {
     uint8_t* window;
     uint32_t pos;
@@ -243,30 +243,31 @@ StepRun beginSteps(const DecoderState& s)
             std::max<int64_t>(0, s.remaining - untilFlush)};
 }
 
-void endSteps(DecoderState& s, const StepRun& run)
+void endSteps(DecoderState& s, const StepRun& run, const BitCursor& in)
 {
     s.windowPos = run.pos;
     s.remaining = run.remaining;
+    storeCursor(s.input, in);
 }
 
 // Masks the write position as the checks between steps would.
-bool nextStepQuiet(StepRun& run, const BitInput& in)
+bool nextStepQuiet(StepRun& run, const BitCursor& in)
 {
     run.pos &= WINDOW_MASK;
-    return run.remaining >= run.quietRemaining && in.pos < run.inputEnd;
+    return run.remaining >= run.quietRemaining && cursorByte(in) < run.inputEnd;
 }
 
 // Multimedia steps until a check between steps has something to do or a
 // table block follows.
 void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
-    BitInput& in = s.input;
+    BitCursor in = cursorAt(s.input);
     StepRun run = beginSteps(s);
     uint32_t channel = s.currentChannel;
     do {
         uint32_t symbol = decodeSymbol(in, s.audioTables[channel]);
         if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
-            endSteps(s, run);
+            endSteps(s, run, in);
             s.currentChannel = channel;
             readCodeLengths(s, packed, stats);
             return;
@@ -278,7 +279,7 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         if (stats)
             ++stats->multimediaBytes;
     } while (nextStepQuiet(run, in));
-    endSteps(s, run);
+    endSteps(s, run, in);
     s.currentChannel = channel;
 }
 
@@ -286,7 +287,7 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 // block follows.
 void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
-    BitInput& in = s.input;
+    BitCursor in = cursorAt(s.input);
     StepRun run = beginSteps(s);
     do {
         uint32_t symbol = decodeSymbol(in, s.mainTable);
@@ -313,7 +314,7 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         } else if (symbol == NEW_TABLE_SYMBOL) {
             if (stats)
                 ++stats->tableSwitches;
-            endSteps(s, run);
+            endSteps(s, run, in);
             readCodeLengths(s, packed, stats);
             return;
         } else if (symbol == REPEAT_LAST_SYMBOL) {
@@ -344,7 +345,7 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         run.remaining -= length;
         run.pos = copyMatch(run.window, run.pos, length, distance);
     } while (nextStepQuiet(run, in));
-    endSteps(s, run);
+    endSteps(s, run, in);
 }
 
 // A member's last step may be followed by the table block its solid
