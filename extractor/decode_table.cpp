@@ -1,5 +1,6 @@
 #include "extractor/decode_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,7 +30,8 @@ uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
 // Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
 // above every bits value, so all bits sharing their first QUICK_BITS bits
 // have the same short code, or all a longer one. The codes of one length
-// fill the prefixes from the limit below theirs up to their own.
+// fill the prefixes from the limit below theirs up to their own; both
+// limits are multiples of the prefixes one code covers.
 void fillQuickEntries(DecodeTable& table)
 {
     constexpr uint32_t SHIFT = 16 - QUICK_BITS;
@@ -38,8 +40,13 @@ void fillQuickEntries(DecodeTable& table)
     for (uint32_t length = 1; length <= QUICK_BITS; ++length) {
         uint32_t limit = table.limits[length];
         uint32_t end = limit == 0xFFFF ? QUICK_ENTRIES : limit >> SHIFT;
-        for (; prefix < end; ++prefix)
-            table.quick[prefix] = uint16_t(symbolAt(table, prefix << SHIFT, length) << QUICK_LENGTH_BITS | length);
+        // Each code of this length covers 1 << (QUICK_BITS - length) prefixes.
+        while (prefix < end) {
+            uint16_t entry = uint16_t(symbolAt(table, prefix << SHIFT, length) << QUICK_LENGTH_BITS | length);
+            uint32_t codeEnd = prefix + (1u << (QUICK_BITS - length));
+            std::fill(table.quick + prefix, table.quick + codeEnd, entry);
+            prefix = codeEnd;
+        }
     }
     for (; prefix < QUICK_ENTRIES; ++prefix)
         table.quick[prefix] = QUICK_LONG_CODE;
