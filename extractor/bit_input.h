@@ -25,17 +25,19 @@ struct BitInput {
     bool ended;    // the member's packed data is used up
 };
 
+inline uint32_t loadBigEndian32(const uint8_t* b)
+{
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
 // The 16 bits at the reader: one 4-byte load away from the buffer's end;
 // near it, bytes past the buffer read as zero, so no position, however
 // damaged the input, reads outside it.
 inline uint32_t peekBits(const BitInput& in)
 {
     uint32_t p = in.pos;
-    if (p <= INPUT_BUFFER_SIZE - 4) {
-        const uint8_t* b = in.buffer + p;
-        uint32_t word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-        return (word << in.bit) >> 16;
-    }
+    if (p <= INPUT_BUFFER_SIZE - 4)
+        return (loadBigEndian32(in.buffer + p) << in.bit) >> 16;
     uint32_t b0 = p < INPUT_BUFFER_SIZE ? in.buffer[p] : 0;
     uint32_t b1 = p < INPUT_BUFFER_SIZE - 1 ? in.buffer[p + 1] : 0;
     uint32_t b2 = p < INPUT_BUFFER_SIZE - 2 ? in.buffer[p + 2] : 0;
@@ -88,9 +90,7 @@ inline uint32_t cursorByte(const BitCursor& c) { return c.bitPos >> 3; }
 
 inline uint32_t peekBits(const BitCursor& c)
 {
-    const uint8_t* b = c.bytes + (c.bitPos >> 3);
-    uint32_t word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-    return (word << (c.bitPos & 7)) >> 16;
+    return (loadBigEndian32(c.bytes + (c.bitPos >> 3)) << (c.bitPos & 7)) >> 16;
 }
 
 inline void skipBits(BitCursor& c, uint32_t count) { c.bitPos += count; }

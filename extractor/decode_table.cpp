@@ -6,8 +6,8 @@
 namespace {
 
 // The length of the code at the left-aligned bits: the shortest whose limit
-// lies above them. Limits never decrease with the length, even in damaged
-// tables, so this is also the shortest length whose limit they are below.
+// lies above them (limits never decrease with the length, even in damaged
+// tables), or 15.
 uint32_t codeLength(const DecodeTable& table, uint32_t bits)
 {
     const uint32_t* limits = table.limits;
