@@ -43,18 +43,38 @@ struct ExtractorState {
 ExtractorState state;
 char failureReason[256];
 
+// AddressSanitizer watches heap blocks but not pages mapped directly, so
+// its builds (and the fuzzer) take the window from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool WINDOW_FROM_HEAP = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool WINDOW_FROM_HEAP = true;
+#else
+constexpr bool WINDOW_FROM_HEAP = false;
+#endif
+#else
+constexpr bool WINDOW_FROM_HEAP = false;
+#endif
+
 // Fresh pages straight from the system read as zero without being written,
 // so a small member touches only the pages it uses. The heap may hand out a
 // block this large from reused memory, and calloc then clears all of it.
-uint8_t* mapWindow()
+uint8_t* allocateWindow()
 {
+    if (WINDOW_FROM_HEAP)
+        return static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
     void* pages = mmap(nullptr, WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
 }
 
-void unmapWindow(uint8_t* window)
+void releaseWindow(uint8_t* window)
 {
-    if (window)
+    if (!window)
+        return;
+    if (WINDOW_FROM_HEAP)
+        free(window);
+    else
         munmap(window, WINDOW_SIZE);
 }
 
@@ -186,7 +206,7 @@ bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st))
         return false;
-    st.decoder.window = mapWindow();
+    st.decoder.window = allocateWindow();
     st.decoder.windowDirty = false;
     if (!st.decoder.window) {
         EXTRACTOR_LOG("Can't allocate memory for decompression!");
@@ -227,7 +247,7 @@ void endCall(ExtractorState& st)
         fclose(st.packed.file);
         st.packed.file = nullptr;
     }
-    unmapWindow(st.decoder.window);
+    releaseWindow(st.decoder.window);
     st.decoder.window = nullptr;
 }
 
