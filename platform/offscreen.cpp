@@ -61,21 +61,6 @@ bool offscreenOpen(int width, int height)
     return true;
 }
 
-void offscreenClose()
-{
-    if (platformState.context) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &framebuffer.colour);
-        glDeleteRenderbuffers(1, &framebuffer.depth);
-        glDeleteFramebuffers(1, &framebuffer.fbo);
-        SDL_GL_DeleteContext(platformState.context);
-    }
-    if (platformState.window) SDL_DestroyWindow(platformState.window);
-    framebuffer = {};
-    platformState = {};
-    SDL_VideoQuit();
-}
-
 std::vector<uint8_t> offscreenReadPixels()
 {
     std::vector<uint8_t> pixels(size_t(framebuffer.width) * framebuffer.height * 4);

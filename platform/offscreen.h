@@ -7,7 +7,6 @@
 // capture tool; windowSwapBuffers() is then a no-op that leaves the picture
 // in the framebuffer object.
 bool offscreenOpen(int width, int height);
-void offscreenClose();
 
 // The current picture as RGBA rows, bottom row first (GL's order).
 std::vector<uint8_t> offscreenReadPixels();

@@ -4,6 +4,8 @@
 #include "platform/sound.h"
 #include "shell/settings.h"
 
+#include <cstdlib>
+
 Music music;
 
 namespace {
@@ -18,6 +20,8 @@ void Music::prepare(int kind)
     if (kind == MUSIC_MODULE) {
         song = soundSongLoad(buffer, size);
     } else if (kind == MUSIC_STREAM) {
+        // The stream replaces the module song, which nothing plays: let its buffer go.
+        std::free(buffer);
         extractMember(&buffer, &size, "houze.mp3", "data.dat", PASSWORD);
         stream = soundStreamOpen(buffer, size);
     }

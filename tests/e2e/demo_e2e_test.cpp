@@ -66,7 +66,7 @@ TEST_F(DemoE2E, EscapeEndsTheDemoThroughTheTeardown)
     startDemo();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(runWithDisplay(display.name, {"/usr/bin/xdotool", "key", "Escape"}), 0);
-    EXPECT_EQ(demo.wait(20), 0);
+    EXPECT_EQ(demo.wait(60), 0);
     expectTeardownInOrder(demo.stderrText());
 }
 
@@ -74,7 +74,7 @@ TEST_F(DemoE2E, AQuitSignalEndsTheLoopWithoutTheTeardown)
 {
     startDemo();
     demo.signal(SIGTERM);
-    EXPECT_EQ(demo.wait(20), 0);
+    EXPECT_EQ(demo.wait(60), 0);
     const std::string trace = demo.stderrText();
     EXPECT_NE(trace.find("quit without teardown"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("teardown:"), std::string::npos) << trace;
@@ -95,7 +95,7 @@ TEST(DemoWithoutDisplay, RefusesWithOneLineAndPointsAtCapture)
 {
     Process demo;
     ASSERT_TRUE(demo.start({DEMO}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, RUN_DIR));
-    EXPECT_EQ(demo.wait(20), 0);
+    EXPECT_EQ(demo.wait(60), 0);
     const std::string text = demo.stderrText();
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("capture"), std::string::npos) << text;

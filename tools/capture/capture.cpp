@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     if (tty) std::fputc('\n', stderr);
     const bool closed = error.empty() && sink.close(error);
     if (!music.empty()) unlink(music.c_str());
-    offscreenClose();
+    // The GL context goes with the process, as the demo's textures do.
     if (!closed) return fail(error);
     std::fprintf(stderr, "capture: wrote %d frames to %s\n", written,
                  options.videoFile.empty() ? options.framesDir.c_str() : options.videoFile.c_str());
