@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libmp3lame-dev libjpeg-dev zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf fonts-urw-base35
-  xvfb xauth xdotool x11-utils ffmpeg sox libsox-fmt-mp3 xz-utils gzip
+  libx11-dev xvfb xauth xdotool x11-utils ffmpeg sox libsox-fmt-mp3 xz-utils gzip
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // The real demo binary in a real (virtual) X display, with the silent sound device.
 #include "process.h"
+#include "window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,14 @@ TEST_F(DemoE2E, EscapeEndsTheDemoThroughTheTeardown)
     startDemo();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(runWithDisplay(display.name, {"/usr/bin/xdotool", "key", "Escape"}), 0);
+    EXPECT_EQ(demo.wait(60), 0);
+    expectTeardownInOrder(demo.stderrText());
+}
+
+TEST_F(DemoE2E, TheWindowManagersCloseRequestEndsTheDemoThroughTheTeardown)
+{
+    startDemo();
+    ASSERT_TRUE(askWindowToClose(display.name, "Sidewinds")) << "no demo window on " << display.name;
     EXPECT_EQ(demo.wait(60), 0);
     expectTeardownInOrder(demo.stderrText());
 }
