@@ -171,14 +171,15 @@ void flushWindow(DecoderState& s, MemberOutput& out)
 }
 
 // Byte by byte, a match copies what it has just written when the distance
-// is below the length. From 8 bytes of distance on, pieces of up to 8 bytes
-// read only bytes written before them, so they give the same result.
-// Returns the write position after the match.
+// is below the length. From 8 bytes of distance on, pieces of 8 bytes read
+// only bytes written before them, so they give the same result. The last
+// piece may run up to 7 bytes past the match into older window bytes, which
+// are put back afterwards. Returns the write position after the match.
 constexpr uint32_t COPY_PIECE = 8;
 
 uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
-    if (distance > pos || pos + length > WINDOW_SIZE) { // one side wraps
+    if (distance > pos || pos + length + COPY_PIECE > WINDOW_SIZE) { // one side wraps, or nearly
         for (uint32_t k = 0; k < length; ++k) {
             window[pos] = window[(pos - distance) & WINDOW_MASK];
             pos = (pos + 1) & WINDOW_MASK;
@@ -190,24 +191,14 @@ uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t dist
     if (distance < COPY_PIECE) {
         for (uint32_t k = 0; k < length; ++k)
             to[k] = from[k];
-        return (pos + length) & WINDOW_MASK;
+        return pos + length;
     }
-    uint32_t k = 0;
-    for (; k + COPY_PIECE <= length; k += COPY_PIECE)
+    uint8_t pastMatch[COPY_PIECE];
+    memcpy(pastMatch, to + length, COPY_PIECE);
+    for (uint32_t k = 0; k < length; k += COPY_PIECE)
         memcpy(to + k, from + k, COPY_PIECE);
-    uint32_t rest = length - k;
-    static_assert(COPY_PIECE == 8, "the rest takes pieces of 4, 2 and 1");
-    if (rest & 4) {
-        memcpy(to + k, from + k, 4);
-        k += 4;
-    }
-    if (rest & 2) {
-        memcpy(to + k, from + k, 2);
-        k += 2;
-    }
-    if (rest & 1)
-        to[k] = from[k];
-    return (pos + length) & WINDOW_MASK;
+    memcpy(to + length, pastMatch, COPY_PIECE);
+    return pos + length;
 }
 
 bool flushDue(uint32_t flushPos, uint32_t windowPos)
