@@ -171,15 +171,28 @@ void flushWindow(DecoderState& s, MemberOutput& out)
 }
 
 // Byte by byte, a match copies what it has just written when the distance
-// is below the length. From 8 bytes of distance on, pieces of 8 bytes read
-// only bytes written before them, so they give the same result. The last
-// piece may run up to 7 bytes past the match into older window bytes, which
-// are put back afterwards. Returns the write position after the match.
-constexpr uint32_t COPY_PIECE = 8;
+// is below the length. From PIECE bytes of distance on, pieces of PIECE
+// bytes read only bytes written before them, so they give the same result.
+// The last piece may run past the match into older window bytes, which are
+// put back afterwards.
+template <uint32_t PIECE>
+void copyInPieces(uint8_t* to, const uint8_t* from, uint32_t length)
+{
+    uint8_t pastMatch[PIECE];
+    memcpy(pastMatch, to + length, PIECE);
+    for (uint32_t k = 0; k < length; k += PIECE)
+        memcpy(to + k, from + k, PIECE);
+    memcpy(to + length, pastMatch, PIECE);
+}
 
+// Most matches fit one piece of 16 bytes.
+constexpr uint32_t WIDE_PIECE = 16;
+constexpr uint32_t NARROW_PIECE = 8;
+
+// Returns the write position after the match.
 uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
-    if (distance > pos || pos + length + COPY_PIECE > WINDOW_SIZE) { // one side wraps, or nearly
+    if (distance > pos || pos + length + WIDE_PIECE > WINDOW_SIZE) { // one side wraps, or nearly
         for (uint32_t k = 0; k < length; ++k) {
             window[pos] = window[(pos - distance) & WINDOW_MASK];
             pos = (pos + 1) & WINDOW_MASK;
@@ -188,16 +201,14 @@ uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t dist
     }
     uint8_t* to = window + pos;
     const uint8_t* from = to - distance;
-    if (distance < COPY_PIECE) {
+    if (distance >= WIDE_PIECE) {
+        copyInPieces<WIDE_PIECE>(to, from, length);
+    } else if (distance >= NARROW_PIECE) {
+        copyInPieces<NARROW_PIECE>(to, from, length);
+    } else {
         for (uint32_t k = 0; k < length; ++k)
             to[k] = from[k];
-        return pos + length;
     }
-    uint8_t pastMatch[COPY_PIECE];
-    memcpy(pastMatch, to + length, COPY_PIECE);
-    for (uint32_t k = 0; k < length; k += COPY_PIECE)
-        memcpy(to + k, from + k, COPY_PIECE);
-    memcpy(to + length, pastMatch, COPY_PIECE);
     return pos + length;
 }
 
