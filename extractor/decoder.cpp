@@ -1,6 +1,7 @@
 #include "extractor/decoder.h"
 
 #include "extractor/archive_headers.h"
+#include "extractor/crc32.h"
 #include "extractor/debug_log.h"
 #include "extractor/decode_stats.h"
 
@@ -164,9 +165,8 @@ void flushWindow(DecoderState& s, MemberOutput& out)
         return;
     }
     uint32_t first = std::min(count, WINDOW_SIZE - s.flushPos);
-    memcpy(out.buffer + out.count, s.window + s.flushPos, first);
-    memcpy(out.buffer + out.count + first, s.window, count - first);
-    out.count += count;
+    deliverOutput(out, s.window + s.flushPos, first);
+    deliverOutput(out, s.window, count - first);
     s.flushPos = s.windowPos;
 }
 
@@ -367,6 +367,19 @@ void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats
 }
 
 } // namespace
+
+void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
+{
+    constexpr uint32_t CACHED_PIECE = 4096;
+    for (uint32_t done = 0; done < count;) {
+        uint32_t piece = std::min(count - done, CACHED_PIECE);
+        uint8_t* to = out.buffer + out.count;
+        memcpy(to, bytes + done, piece);
+        out.crc = crc32Update(out.crc, to, piece);
+        out.count += piece;
+        done += piece;
+    }
+}
 
 void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, uint16_t flags)
 {

@@ -33,7 +33,12 @@ struct MemberOutput {
     uint8_t* buffer; // null: decode without output
     uint32_t size;   // the member's unpacked size
     uint32_t count;  // bytes delivered so far
+    uint32_t crc;    // CRC-32 of those bytes
 };
+
+// Appends bytes to the member's buffer (which must have room for them) and
+// to its CRC, a piece at a time while the piece is still in the cache.
+void deliverOutput(MemberOutput& output, const uint8_t* bytes, uint32_t count);
 
 struct DecoderState {
     uint8_t* window;  // WINDOW_SIZE bytes, owned by the caller

@@ -1,7 +1,6 @@
 #include "extractor/extractor.h"
 
 #include "extractor/archive_headers.h"
-#include "extractor/crc32.h"
 #include "extractor/debug_log.h"
 #include "extractor/decoder.h"
 #include "extractor/extractor_hooks.h"
@@ -148,6 +147,7 @@ bool allocateOutput(ExtractorState& st)
     memset(st.output.buffer, 0, size ? size : 1);
     st.output.size = size;
     st.output.count = 0;
+    st.output.crc = 0;
     return true;
 }
 
@@ -160,8 +160,7 @@ void copyStoredMember(PackedInput& packed, MemberOutput& out)
         if (got == 0)
             break;
         size_t take = std::min<size_t>(got, out.size - out.count);
-        memcpy(out.buffer + out.count, chunk, take);
-        out.count += uint32_t(take);
+        deliverOutput(out, chunk, uint32_t(take));
     }
 }
 
@@ -179,7 +178,7 @@ bool processMember(ExtractorState& st, bool found)
     }
     st.packed.packedRemaining = h.packedSize;
 
-    MemberOutput discard = {nullptr, h.unpackedSize, 0};
+    MemberOutput discard = {nullptr, h.unpackedSize, 0, 0};
     MemberOutput& out = found ? st.output : discard;
     if (h.method == METHOD_STORED) {
         if (found)
@@ -195,7 +194,7 @@ bool processMember(ExtractorState& st, bool found)
         EXTRACTOR_LOG("Error - only %u of %u bytes could be decoded.", out.count, out.size);
         return false;
     }
-    if (crc32Of(out.buffer, out.size) != h.fileCrc) {
+    if (out.crc != h.fileCrc) {
         EXTRACTOR_LOG("CRC32 error - file couldn't be decompressed correctly!");
         return false;
     }
