@@ -257,8 +257,12 @@ SoundStream* soundStreamOpen(const void* data, uint32_t size)
     }
     stream->clock.rate = mixer.rate;
     stream->clock.latencyFrames = mixer.bufferFrames;
-    // The silent device never stalls the sound, only its own thread: let the position run on.
-    if (mixer.device == 0) stream->clock.maxAheadFrames = int64_t(mixer.rate) * 10;
+    // The silent device never stalls the sound, only its own thread, and catches up
+    // after: the position follows the wall clock from the stream's start.
+    if (mixer.device == 0) {
+        stream->clock.steadyDevice = true;
+        stream->clock.maxAheadFrames = int64_t(mixer.rate) * 10;
+    }
     std::lock_guard<std::mutex> guard(mixer.lock);
     mixer.streams.push_back(stream);
     return stream;

@@ -20,6 +20,7 @@ struct SoundClock {
     double heardFromUs = 0;        // wall time at which frame 0 was heard, as estimated
     uint64_t decodedFrames = 0;    // stream frames handed over so far
     bool ended = false;            // the stream has no more frames
+    bool steadyDevice = false;     // the device keeps wall-clock pace by itself (catching up after a stall)
     int64_t maxAheadFrames = 2048; // how far the position may run past the last callback
     int lastMs = 0;
 
@@ -38,6 +39,8 @@ struct SoundClock {
             started = true;
             startFrame = framesHanded;
             heardFromUs = double(nowUs) + double(latencyFrames) * 1e6 / rate;
+        } else if (steadyDevice) {
+            // Its late callbacks come in catch-up bursts that say nothing about the sound: keep the start.
         } else if (std::abs(observed - heardFromUs) > RESYNC_US) {
             heardFromUs = observed;
         } else {

@@ -95,3 +95,23 @@ TEST(SoundClock, SmoothsCallbackJitter)
     // Frame 0 was heard one buffer after the first callback, late by the mean jitter (4.4 ms).
     EXPECT_NEAR(last, 19990 - 114, 3);
 }
+
+TEST(SoundClock, OnASteadyDeviceFollowsTheWallClockThroughCatchUpBursts)
+{
+    SoundClock clock = makeClock();
+    clock.steadyDevice = true;
+    clock.maxAheadFrames = 10000;
+    uint64_t handed = 0;
+    for (uint64_t t = 0; t <= 1000; t += 100) callback(clock, handed, t);
+    // Starved for 300 ms, then three buffers at once.
+    for (int k = 0; k < 4; ++k) callback(clock, handed, 1400);
+    int last = 0;
+    for (uint64_t t = 1000; t <= 1400; t += 10) {
+        const int position = clock.positionMs(t * 1000);
+        EXPECT_EQ(position, int(t) - 100) << "at " << t;
+        if (last) {
+            EXPECT_LE(position - last, 10);
+        }
+        last = position;
+    }
+}

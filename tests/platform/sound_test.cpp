@@ -160,28 +160,27 @@ TEST(Sound, PositionFollowsTheDeviceSmoothlyAndInStep)
     std::vector<double> settling, settled;  // wall time minus position, ms, in [1.5, 2) s and [3.5, 4) s
     while (Clock::now() - start < std::chrono::seconds(4)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The read happened somewhere between these two instants.
+        const auto before = Clock::now();
         const int position = soundStreamGetTime(stream);
         const auto wall = Clock::now();
         const double wallStep = std::chrono::duration<double, std::milli>(wall - lastWall).count();
         ASSERT_GE(position, last) << "the position went back";
         ASSERT_LE(position - last, wallStep + 2) << "the position jumped";
+        lastWall = before;
         const double sinceStart = std::chrono::duration<double, std::milli>(wall - start).count();
         if (sinceStart >= 1500 && sinceStart < 2000) settling.push_back(sinceStart - position);
         if (sinceStart >= 3500) settled.push_back(sinceStart - position);
         last = position;
-        lastWall = wall;
     }
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const SoundDeviceStats device = soundDeviceStats();
     const double deviceMs = double(device.framesHanded - handedAtStart) * 1000 / RATE;
     soundClose();
     // The drift is judged only if the device itself kept pace; a loaded
-    // machine that starves its thread is no fault of the clock.
-    const double longestGapMs = double(device.longestCallbackGapUs) / 1000;
-    const double periodMs = 1000.0 * device.bufferFrames / device.rate;
-    if (std::abs(deviceMs - wallMs) > 60 || longestGapMs > 2 * periodMs)
-        GTEST_SKIP() << "the device's thread was starved (behind by " << wallMs - deviceMs << " ms, a gap of "
-                     << longestGapMs << " ms): a loaded machine, not the clock";
+    // machine that starves its thread for long is no fault of the clock.
+    if (std::abs(deviceMs - wallMs) > 60)
+        GTEST_SKIP() << "the device's thread fell " << wallMs - deviceMs << " ms behind: a loaded machine, not the clock";
 
     ASSERT_GT(settling.size(), 50u);
     ASSERT_GT(settled.size(), 50u);
