@@ -25,16 +25,6 @@ constexpr uint8_t kInitialSubstTable[256] = {
     116, 184, 160, 96,  109, 37,  30,  106, 140, 104, 150, 5,   204, 117, 112, 84,
 };
 
-constexpr bool isPermutation(const uint8_t (&table)[256])
-{
-    bool seen[256] = {};
-    for (uint8_t v : table) {
-        if (seen[v])
-            return false;
-        seen[v] = true;
-    }
-    return true;
-}
 static_assert(isPermutation(kInitialSubstTable));
 
 constexpr uint32_t kInitialKey[4] = {0xD3A3B879u, 0x3F6D12F7u, 0x7515A235u, 0xA4E7F123u};

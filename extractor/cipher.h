@@ -19,3 +19,14 @@ struct Rar20Cipher {
     // Decrypts whole blocks in place; size is rounded down to a multiple of 16.
     void decryptBlocks(uint8_t* data, size_t size);
 };
+
+// True when table holds every byte value once: what keying must keep of the substitution table.
+constexpr bool isPermutation(const uint8_t (&table)[256])
+{
+    bool seen[256] = {};
+    for (uint8_t v : table) {
+        if (seen[v]) return false;
+        seen[v] = true;
+    }
+    return true;
+}

@@ -16,16 +16,6 @@ TEST(Crc32, KnownValues)
     EXPECT_EQ(crc32Update(crc32Of("a", 1), "bc", 2), 0x352441C2u);
 }
 
-bool isPermutation(const uint8_t (&table)[256])
-{
-    bool seen[256] = {};
-    for (uint8_t v : table) {
-        if (seen[v])
-            return false;
-        seen[v] = true;
-    }
-    return true;
-}
 
 TEST(Rar20Cipher, EncryptThenDecryptFromTheSameKey)
 {
