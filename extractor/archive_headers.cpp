@@ -40,52 +40,42 @@ bool readName(FILE* file, const uint8_t* raw, FileHeader& header)
 {
     size_t storedSize = header.nameSize;
     header.nameTooLong = storedSize > NAME_CAPACITY - 1;
-    if (header.nameTooLong)
-        header.nameSize = NAME_CAPACITY - 1;
-    if (fread(header.name, 1, header.nameSize, file) != header.nameSize)
-        return false;
+    if (header.nameTooLong) header.nameSize = NAME_CAPACITY - 1;
+    if (fread(header.name, 1, header.nameSize, file) != header.nameSize) return false;
     header.name[header.nameSize] = '\0';
 
     uint32_t crc = crcUpdate(0xFFFFFFFFu, raw + 2, BLOCK_HEADER_SIZE - 2);
     crc = crcUpdate(crc, header.name, header.nameSize);
     header.headerCrcOk = (~crc & 0xFFFF) == header.headerCrc;
-    header.dataStart = header.blockStart +
-                       std::max<int64_t>(header.headerSize, BLOCK_HEADER_SIZE + int64_t(storedSize));
+    header.dataStart =
+        header.blockStart + std::max<int64_t>(header.headerSize, BLOCK_HEADER_SIZE + int64_t(storedSize));
     return fseeko(file, header.dataStart, SEEK_SET) == 0;
 }
 
 uint8_t foldNameByte(uint8_t c)
 {
-    if (c == '\\' || c == '/')
-        return '_';
-    if (c >= 'a' && c <= 'z')
-        return uint8_t(c - 'a' + 'A');
+    if (c == '\\' || c == '/') return '_';
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
     return c;
 }
 
-} // namespace
+}  // namespace
 
 ArchiveStart readArchiveStart(FILE* file, MainHeader& main)
 {
     uint8_t marker[MARKER_SIZE];
-    if (fread(marker, 1, MARKER_SIZE, file) != MARKER_SIZE)
-        return ARCHIVE_TOO_SHORT;
-    if (memcmp(marker, RAR_MARKER, MARKER_SIZE) != 0 &&
-        memcmp(marker, ALTERNATIVE_MARKER, MARKER_SIZE) != 0)
-        return memcmp(marker, OLD_MARKER, sizeof OLD_MARKER) == 0 ? ARCHIVE_OLD_FORMAT
-                                                                  : ARCHIVE_UNKNOWN_TYPE;
+    if (fread(marker, 1, MARKER_SIZE, file) != MARKER_SIZE) return ARCHIVE_TOO_SHORT;
+    if (memcmp(marker, RAR_MARKER, MARKER_SIZE) != 0 && memcmp(marker, ALTERNATIVE_MARKER, MARKER_SIZE) != 0)
+        return memcmp(marker, OLD_MARKER, sizeof OLD_MARKER) == 0 ? ARCHIVE_OLD_FORMAT : ARCHIVE_UNKNOWN_TYPE;
     uint8_t raw[MAIN_HEADER_SIZE];
-    if (fread(raw, 1, MAIN_HEADER_SIZE, file) != MAIN_HEADER_SIZE)
-        return ARCHIVE_TOO_SHORT;
+    if (fread(raw, 1, MAIN_HEADER_SIZE, file) != MAIN_HEADER_SIZE) return ARCHIVE_TOO_SHORT;
     main.headerCrc = read16(raw + 0);
     main.type = raw[2];
     main.flags = read16(raw + 3);
     main.headerSize = read16(raw + 5);
     // A smaller size would walk back into the marker.
-    if (main.headerSize < MAIN_HEADER_SIZE)
-        return ARCHIVE_BAD_MAIN_HEADER;
-    if (fseeko(file, MARKER_SIZE + main.headerSize, SEEK_SET) != 0)
-        return ARCHIVE_TOO_SHORT;
+    if (main.headerSize < MAIN_HEADER_SIZE) return ARCHIVE_BAD_MAIN_HEADER;
+    if (fseeko(file, MARKER_SIZE + main.headerSize, SEEK_SET) != 0) return ARCHIVE_TOO_SHORT;
     return ARCHIVE_OK;
 }
 
@@ -96,26 +86,20 @@ BlockScan nextBlock(FILE* file, FileHeader& header)
         uint8_t raw[BLOCK_HEADER_SIZE];
         // A block of which fewer than 32 bytes remain can be neither a member
         // nor anything to walk past: the archive ends here.
-        if (blockStart < 0 || fread(raw, 1, BLOCK_HEADER_SIZE, file) != BLOCK_HEADER_SIZE)
-            return SCAN_END;
+        if (blockStart < 0 || fread(raw, 1, BLOCK_HEADER_SIZE, file) != BLOCK_HEADER_SIZE) return SCAN_END;
         parseFileHeader(raw, header);
-        if (header.headerSize < MIN_BLOCK_HEADER_SIZE)
-            return SCAN_END;
+        if (header.headerSize < MIN_BLOCK_HEADER_SIZE) return SCAN_END;
         header.blockStart = blockStart;
         header.nextBlockPos = blockStart + header.headerSize;
-        if (header.flags & FLAG_DATA_FOLLOWS)
-            header.nextBlockPos += header.packedSize;
+        if (header.flags & FLAG_DATA_FOLLOWS) header.nextBlockPos += header.packedSize;
         header.dataStart = header.nextBlockPos;
         header.name[0] = '\0';
         header.nameTooLong = false;
         header.headerCrcOk = true;
 
-        if (header.type == FILE_BLOCK)
-            return readName(file, raw, header) ? SCAN_FILE : SCAN_END;
-        if (header.type == SUB_BLOCK)
-            return fseeko(file, blockStart, SEEK_SET) == 0 ? SCAN_SUB_BLOCK : SCAN_END;
-        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0)
-            return SCAN_END;
+        if (header.type == FILE_BLOCK) return readName(file, raw, header) ? SCAN_FILE : SCAN_END;
+        if (header.type == SUB_BLOCK) return fseeko(file, blockStart, SEEK_SET) == 0 ? SCAN_SUB_BLOCK : SCAN_END;
+        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) return SCAN_END;
     }
 }
 
@@ -124,9 +108,7 @@ bool namesMatch(const char* asked, const char* stored)
     const uint8_t* a = reinterpret_cast<const uint8_t*>(asked);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(stored);
     for (;; ++a, ++b) {
-        if (foldNameByte(*a) != foldNameByte(*b))
-            return false;
-        if (*a == '\0')
-            return true;
+        if (foldNameByte(*a) != foldNameByte(*b)) return false;
+        if (*a == '\0') return true;
     }
 }

@@ -9,7 +9,7 @@ constexpr int MARKER_SIZE = 7;
 constexpr int MAIN_HEADER_SIZE = 13;
 constexpr int BLOCK_HEADER_SIZE = 32;
 constexpr int MIN_BLOCK_HEADER_SIZE = 7;
-constexpr int NAME_CAPACITY = 260; // longest name 259 bytes plus its terminator
+constexpr int NAME_CAPACITY = 260;  // longest name 259 bytes plus its terminator
 
 constexpr uint8_t MAIN_BLOCK = 0x73;
 constexpr uint8_t FILE_BLOCK = 0x74;
@@ -26,10 +26,10 @@ constexpr uint8_t MAX_UNPACK_VERSION = 20;
 
 enum ArchiveStart {
     ARCHIVE_OK,
-    ARCHIVE_TOO_SHORT,    // fewer than 7 marker bytes or 13 main-header bytes
-    ARCHIVE_OLD_FORMAT,   // "RE~^"
-    ARCHIVE_UNKNOWN_TYPE, // anything else, self-extracting stubs included
-    ARCHIVE_BAD_MAIN_HEADER, // a main header size below its own 13 bytes
+    ARCHIVE_TOO_SHORT,        // fewer than 7 marker bytes or 13 main-header bytes
+    ARCHIVE_OLD_FORMAT,       // "RE~^"
+    ARCHIVE_UNKNOWN_TYPE,     // anything else, self-extracting stubs included
+    ARCHIVE_BAD_MAIN_HEADER,  // a main header size below its own 13 bytes
 };
 
 struct MainHeader {
@@ -51,20 +51,20 @@ struct FileHeader {
     uint32_t fileTime;
     uint8_t unpackVersion;
     uint8_t method;
-    uint16_t nameSize; // as read, at most NAME_CAPACITY - 1
+    uint16_t nameSize;  // as read, at most NAME_CAPACITY - 1
     uint32_t attributes;
     char name[NAME_CAPACITY];
     bool nameTooLong;  // the stored name did not fit: it never matches
     bool headerCrcOk;  // over bytes 2..31 and the name
     int64_t blockStart;
-    int64_t dataStart; // after the whole header: comments and times may follow the name
+    int64_t dataStart;  // after the whole header: comments and times may follow the name
     int64_t nextBlockPos;
 };
 
 enum BlockScan {
-    SCAN_END,       // end of archive, or a header that cannot be walked past
-    SCAN_FILE,      // a file block; the file is positioned at its packed data
-    SCAN_SUB_BLOCK, // a sub-block; the file is positioned at its start
+    SCAN_END,        // end of archive, or a header that cannot be walked past
+    SCAN_FILE,       // a file block; the file is positioned at its packed data
+    SCAN_SUB_BLOCK,  // a sub-block; the file is positioned at its start
 };
 
 // Checks the marker and reads the main header; on ARCHIVE_OK the file is

@@ -8,19 +8,17 @@ namespace {
 
 ArchiveMember memberOf(const FileHeader& h)
 {
-    return {h.name,        h.packedSize, h.unpackedSize, h.method,       h.unpackVersion,
-            h.hostOs,      h.flags,      h.fileCrc,      h.fileTime,     h.attributes,
-            h.blockStart,  h.dataStart,  h.headerCrcOk,  h.nameTooLong};
+    return {h.name,    h.packedSize, h.unpackedSize, h.method,     h.unpackVersion, h.hostOs,      h.flags,
+            h.fileCrc, h.fileTime,   h.attributes,   h.blockStart, h.dataStart,     h.headerCrcOk, h.nameTooLong};
 }
 
-} // namespace
+}  // namespace
 
 ListResult listArchive(const char* archiveName, ArchiveListing& listing)
 {
     listing = {};
     FILE* file = fopen(archiveName, "rb");
-    if (!file)
-        return LIST_CANNOT_OPEN;
+    if (!file) return LIST_CANNOT_OPEN;
     MainHeader main{};
     if (readArchiveStart(file, main) != ARCHIVE_OK) {
         fclose(file);
@@ -33,8 +31,7 @@ ListResult listArchive(const char* archiveName, ArchiveListing& listing)
             listing.members.push_back(memberOf(header));
         else
             ++listing.subBlocks;
-        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0)
-            break;
+        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) break;
     }
     fclose(file);
     return LIST_OK;

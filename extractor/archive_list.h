@@ -6,7 +6,7 @@
 // Every member of an archive as its headers describe it, in archive order,
 // without reading any packed data.
 struct ArchiveMember {
-    std::string name; // as stored, cut at its first NUL
+    std::string name;  // as stored, cut at its first NUL
     uint32_t packedSize;
     uint32_t unpackedSize;
     uint8_t method;
@@ -25,7 +25,7 @@ struct ArchiveMember {
 struct ArchiveListing {
     uint16_t archiveFlags;
     std::vector<ArchiveMember> members;
-    uint32_t subBlocks; // passed over, as every other non-file block
+    uint32_t subBlocks;  // passed over, as every other non-file block
 };
 
 enum ListResult {

@@ -8,12 +8,9 @@ void adaptWeights(AudioChannel& v)
 {
     int best = 0;
     for (int i = 1; i < AUDIO_ERROR_SUMS; ++i)
-        if (v.errorSums[i] < v.errorSums[best])
-            best = i;
-    for (int i = 0; i < AUDIO_ERROR_SUMS; ++i)
-        v.errorSums[i] = 0;
-    if (best == 0)
-        return;
+        if (v.errorSums[i] < v.errorSums[best]) best = i;
+    for (int i = 0; i < AUDIO_ERROR_SUMS; ++i) v.errorSums[i] = 0;
+    if (best == 0) return;
     int32_t& weight = v.weights[(best - 1) / 2];
     bool increase = (best & 1) == 0;
     if (increase && weight < AUDIO_WEIGHT_MAX)
@@ -29,7 +26,7 @@ void addErrors(uint32_t* sums, int32_t i, int32_t term)
     sums[1] += uint32_t(abs(i + term));
 }
 
-} // namespace
+}  // namespace
 
 uint8_t predictAudioByte(AudioPredictor& predictor, uint32_t channel, uint32_t symbol)
 {
@@ -63,7 +60,6 @@ uint8_t predictAudioByte(AudioPredictor& predictor, uint32_t channel, uint32_t s
 
     v.lastDelta = predictor.channelDelta = int8_t(uint8_t(output - uint8_t(lastByte)));
     v.lastByte = value;
-    if ((v.byteCount & 31) == 0)
-        adaptWeights(v);
+    if ((v.byteCount & 31) == 0) adaptWeights(v);
     return output;
 }

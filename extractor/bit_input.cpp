@@ -15,7 +15,7 @@ void readInto(BitInput& in, PackedInput& packed, uint32_t offset)
     memset(in.buffer + in.top, 0, INPUT_BUFFER_SIZE - in.top);
 }
 
-} // namespace
+}  // namespace
 
 void fillInput(BitInput& in, PackedInput& packed)
 {

@@ -8,7 +8,7 @@
 // at the same byte of the moved tail.
 constexpr uint32_t INPUT_BUFFER_SIZE = 8192;
 constexpr uint32_t INPUT_CARRY = 32;
-constexpr uint32_t INPUT_FILL = INPUT_BUFFER_SIZE - INPUT_CARRY; // 8160: a multiple of 16
+constexpr uint32_t INPUT_FILL = INPUT_BUFFER_SIZE - INPUT_CARRY;  // 8160: a multiple of 16
 static_assert(INPUT_BUFFER_SIZE % 16 == 0 && INPUT_FILL % 16 == 0, "reads keep the cipher aligned");
 
 // Refill thresholds: the most one step, one table-block head or one
@@ -36,8 +36,7 @@ inline uint32_t loadBigEndian32(const uint8_t* b)
 inline uint32_t peekBits(const BitInput& in)
 {
     uint32_t p = in.pos;
-    if (p <= INPUT_BUFFER_SIZE - 4)
-        return (loadBigEndian32(in.buffer + p) << in.bit) >> 16;
+    if (p <= INPUT_BUFFER_SIZE - 4) return (loadBigEndian32(in.buffer + p) << in.bit) >> 16;
     uint32_t b0 = p < INPUT_BUFFER_SIZE ? in.buffer[p] : 0;
     uint32_t b1 = p < INPUT_BUFFER_SIZE - 1 ? in.buffer[p + 1] : 0;
     uint32_t b2 = p < INPUT_BUFFER_SIZE - 2 ? in.buffer[p + 2] : 0;
@@ -54,8 +53,7 @@ inline void skipBits(BitInput& in, uint32_t count)
 // count 0..16; a field of 0 bits reads nothing.
 inline uint32_t readBits(BitInput& in, uint32_t count)
 {
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     uint32_t value = peekBits(in) >> (16 - count);
     skipBits(in, count);
     return value;
@@ -63,10 +61,7 @@ inline uint32_t readBits(BitInput& in, uint32_t count)
 
 // True once the reader has consumed bits that were never read from the
 // archive: the decoder stops there instead of decoding stale bytes.
-inline bool inputOverrun(const BitInput& in)
-{
-    return in.ended && in.pos >= in.top && (in.pos > in.top || in.bit > 0);
-}
+inline bool inputOverrun(const BitInput& in) { return in.ended && in.pos >= in.top && (in.pos > in.top || in.bit > 0); }
 
 // The reader's position as one bit count, held in a local while steps run
 // far enough from the buffer's end that every peek is a single load: the
@@ -103,5 +98,5 @@ inline uint32_t readBits(BitCursor& c, uint32_t count)
     return value;
 }
 
-void fillInput(BitInput& in, PackedInput& packed);   // start of a member
-void refillInput(BitInput& in, PackedInput& packed); // keeps the 32-byte tail
+void fillInput(BitInput& in, PackedInput& packed);    // start of a member
+void refillInput(BitInput& in, PackedInput& packed);  // keeps the 32-byte tail

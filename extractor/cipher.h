@@ -8,7 +8,7 @@
 // needs).
 struct Rar20Cipher {
     static constexpr size_t BLOCK_SIZE = 16;
-    static constexpr size_t MAX_PASSWORD = 255; // longer passwords are cut here
+    static constexpr size_t MAX_PASSWORD = 255;  // longer passwords are cut here
 
     uint32_t key[4];
     uint8_t substTable[256];

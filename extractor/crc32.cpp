@@ -12,8 +12,7 @@ constexpr CrcSliceTables makeCrcSliceTables()
     CrcSliceTables tables{};
     tables[0] = crcTable;
     for (int k = 1; k < CRC_SLICES; ++k)
-        for (uint32_t i = 0; i < 256; ++i)
-            tables[k][i] = (tables[k - 1][i] >> 8) ^ crcTable[tables[k - 1][i] & 0xFF];
+        for (uint32_t i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ crcTable[tables[k - 1][i] & 0xFF];
     return tables;
 }
 
@@ -24,7 +23,7 @@ uint32_t loadLittleEndian32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t crcUpdate(uint32_t crc, const void* data, size_t size)
 {
@@ -36,7 +35,6 @@ uint32_t crcUpdate(uint32_t crc, const void* data, size_t size)
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }
-    for (size_t i = 0; i < size; ++i)
-        crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return crc;
 }

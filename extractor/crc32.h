@@ -11,8 +11,7 @@ constexpr std::array<uint32_t, 256> makeCrcTable()
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         table[i] = c;
     }
     return table;
@@ -26,8 +25,5 @@ static_assert(crcTable[1] == 0x77073096u && crcTable[255] == 0x2D02EF8Du);
 uint32_t crcUpdate(uint32_t crc, const void* data, size_t size);
 
 // The usual CRC-32, continued from a previous result (0 to start).
-inline uint32_t crc32Update(uint32_t crc, const void* data, size_t size)
-{
-    return ~crcUpdate(~crc, data, size);
-}
+inline uint32_t crc32Update(uint32_t crc, const void* data, size_t size) { return ~crcUpdate(~crc, data, size); }
 inline uint32_t crc32Of(const void* data, size_t size) { return crc32Update(0, data, size); }

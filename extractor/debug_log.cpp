@@ -1,14 +1,14 @@
 #include "extractor/debug_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,28 +37,25 @@ uint32_t tickMs()
 void writeFile(const char* path, int openFlags, const char* text, size_t size)
 {
     int fd = open(path, openFlags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     ssize_t written = write(fd, text, size);
-    (void)written; // a full disk loses the message, as any other log failure
+    (void)written;  // a full disk loses the message, as any other log failure
     close(fd);
 }
 
 const char* shortSourceName(const char* path)
 {
     const char* found = nullptr;
-    for (const char* p = strstr(path, "extractor/"); p; p = strstr(p + 1, "extractor/"))
-        found = p;
+    for (const char* p = strstr(path, "extractor/"); p; p = strstr(p + 1, "extractor/")) found = p;
     return found ? found : path;
 }
 
-} // namespace
+}  // namespace
 
 bool logDefaultPath(char* out, size_t outSize)
 {
     const char* dir = getenv("TMPDIR");
-    if (!dir || !*dir)
-        dir = "/tmp";
+    if (!dir || !*dir) dir = "/tmp";
     int n = snprintf(out, outSize, "%s/%s", dir, LOG_FILE_NAME);
     return n > 0 && size_t(n) < outSize;
 }
@@ -68,14 +65,12 @@ void logOpen(const char* path)
     debugLog.pending = false;
     debugLog.enabled = false;
     debugLog.startTick = tickMs();
-    if (strlen(path) >= LOG_NAME_SIZE)
-        return;
+    if (strlen(path) >= LOG_NAME_SIZE) return;
     strcpy(debugLog.fileName, path);
 
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    struct stat info{};
+    if (fd < 0) return;
+    struct stat info {};
     // Only a regular file of ours: never a device or FIFO someone left there.
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fchmod(fd, 0600) != 0) {
         close(fd);
@@ -94,24 +89,20 @@ void logOpen(const char* path)
 
 void logOpenOnce()
 {
-    if (!debugLog.pending)
-        return;
+    if (!debugLog.pending) return;
     char path[LOG_NAME_SIZE];
-    if (logDefaultPath(path, sizeof path))
-        logOpen(path);
+    if (logDefaultPath(path, sizeof path)) logOpen(path);
     debugLog.pending = false;
 }
 
 void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
 {
     snprintf(debugLog.lastMessage, sizeof debugLog.lastMessage, "%s", text);
-    if (!debugLog.enabled)
-        return;
+    if (!debugLog.enabled) return;
     char entry[LOG_TEXT_SIZE + 256];
     int n = snprintf(entry, sizeof entry, " %8u ms (line %u in %s):\n              - %s\n",
                      tickMs() - debugLog.startTick, sourceLine, shortSourceName(sourceFile), text);
-    if (n < 0)
-        return;
+    if (n < 0) return;
     size_t size = size_t(n) < sizeof entry ? size_t(n) : sizeof entry - 1;
     writeFile(debugLog.fileName, O_APPEND, entry, size);
 }

@@ -12,12 +12,10 @@ uint32_t codeLength(const DecodeTable& table, uint32_t bits)
 {
     const uint32_t* limits = table.limits;
     if (bits < limits[8]) {
-        if (bits < limits[4])
-            return bits < limits[2] ? (bits < limits[1] ? 1 : 2) : (bits < limits[3] ? 3 : 4);
+        if (bits < limits[4]) return bits < limits[2] ? (bits < limits[1] ? 1 : 2) : (bits < limits[3] ? 3 : 4);
         return bits < limits[6] ? (bits < limits[5] ? 5 : 6) : (bits < limits[7] ? 7 : 8);
     }
-    if (bits < limits[12])
-        return bits < limits[10] ? (bits < limits[9] ? 9 : 10) : (bits < limits[11] ? 11 : 12);
+    if (bits < limits[12]) return bits < limits[10] ? (bits < limits[9] ? 9 : 10) : (bits < limits[11] ? 11 : 12);
     return bits < limits[14] ? (bits < limits[13] ? 13 : 14) : 15;
 }
 
@@ -48,17 +46,15 @@ void fillQuickEntries(DecodeTable& table)
             prefix = codeEnd;
         }
     }
-    for (; prefix < QUICK_ENTRIES; ++prefix)
-        table.quick[prefix] = QUICK_LONG_CODE;
+    for (; prefix < QUICK_ENTRIES; ++prefix) table.quick[prefix] = QUICK_LONG_CODE;
 }
 
-} // namespace
+}  // namespace
 
 void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count)
 {
     uint32_t lengthCount[16] = {};
-    for (uint32_t s = 0; s < count; ++s)
-        ++lengthCount[lengths[s] & 15];
+    for (uint32_t s = 0; s < count; ++s) ++lengthCount[lengths[s] & 15];
     lengthCount[0] = 0;
 
     memset(table.symbols, 0, sizeof table.symbols);
@@ -75,8 +71,7 @@ void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count
     }
     for (uint32_t s = 0; s < count; ++s) {
         uint32_t length = lengths[s] & 15;
-        if (length != 0)
-            table.symbols[fill[length]++] = s;
+        if (length != 0) table.symbols[fill[length]++] = s;
     }
     table.symbolCount = count;
     fillQuickEntries(table);

@@ -6,23 +6,23 @@
 // Canonical Huffman decoding: codes handed out by increasing length and,
 // within one length, by increasing symbol, read most significant bit first.
 constexpr uint32_t MAX_CODE_LENGTH = 15;
-constexpr uint32_t MAX_TABLE_SYMBOLS = 298; // the largest alphabet, the main one
+constexpr uint32_t MAX_TABLE_SYMBOLS = 298;  // the largest alphabet, the main one
 
 // Codes of up to QUICK_BITS bits are found with one lookup on the next
 // QUICK_BITS bits; longer ones by comparing against the limits.
 constexpr uint32_t QUICK_BITS = 10;
 constexpr uint32_t QUICK_ENTRIES = 1u << QUICK_BITS;
-constexpr uint16_t QUICK_LONG_CODE = 0; // entry of a prefix of a longer code
+constexpr uint16_t QUICK_LONG_CODE = 0;  // entry of a prefix of a longer code
 constexpr uint32_t QUICK_LENGTH_BITS = 4;
 static_assert(MAX_CODE_LENGTH < 1u << QUICK_LENGTH_BITS);
 static_assert(MAX_TABLE_SYMBOLS << QUICK_LENGTH_BITS <= 0xFFFF, "an entry holds symbol and length");
 
 struct DecodeTable {
     uint32_t symbolCount;
-    uint32_t limits[16]; // left-aligned 16-bit upper bound of the codes of each length
-    uint32_t starts[16]; // index in symbols of the first code of each length
+    uint32_t limits[16];  // left-aligned 16-bit upper bound of the codes of each length
+    uint32_t starts[16];  // index in symbols of the first code of each length
     uint32_t symbols[MAX_TABLE_SYMBOLS];
-    uint16_t quick[QUICK_ENTRIES]; // symbol << QUICK_LENGTH_BITS | length, or QUICK_LONG_CODE
+    uint16_t quick[QUICK_ENTRIES];  // symbol << QUICK_LENGTH_BITS | length, or QUICK_LONG_CODE
 };
 
 // lengths: count code lengths 0..15 (0 = symbol unused). Entries of symbols

@@ -23,9 +23,8 @@ static_assert(FIRST_LONG_SYMBOL + LENGTH_CODES == MAIN_SYMBOLS);
 static_assert(FIRST_SHORT_SYMBOL + SHORT_CODES == NEW_TABLE_SYMBOL);
 static_assert(REP_SYMBOLS == LENGTH_CODES);
 
-constexpr uint32_t LENGTH_BASE[LENGTH_CODES] = {0,  1,  2,  3,  4,  5,  6,   7,   8,   10,
-                                                12, 14, 16, 20, 24, 28, 32,  40,  48,  56,
-                                                64, 80, 96, 112, 128, 160, 192, 224};
+constexpr uint32_t LENGTH_BASE[LENGTH_CODES] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
+                                                24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
 constexpr uint8_t LENGTH_BITS[LENGTH_CODES] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
                                                2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 constexpr uint32_t DIST_BASE[DIST_SYMBOLS] = {
@@ -33,10 +32,9 @@ constexpr uint32_t DIST_BASE[DIST_SYMBOLS] = {
     64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
     4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
     262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr uint8_t DIST_BITS[DIST_SYMBOLS] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,
-                                             5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
-                                             11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16,
-                                             16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr uint8_t DIST_BITS[DIST_SYMBOLS] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                             7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
+                                             15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 constexpr uint32_t SHORT_DIST_BASE[SHORT_CODES] = {0, 4, 8, 16, 32, 64, 128, 192};
 constexpr uint8_t SHORT_DIST_BITS[SHORT_CODES] = {2, 2, 3, 4, 5, 6, 6, 6};
 
@@ -45,8 +43,7 @@ template <size_t N>
 constexpr bool basesAreContiguous(const uint32_t (&base)[N], const uint8_t (&bits)[N])
 {
     for (size_t i = 0; i + 1 < N; ++i)
-        if (base[i] + (1u << bits[i]) != base[i + 1])
-            return false;
+        if (base[i] + (1u << bits[i]) != base[i + 1]) return false;
     return true;
 }
 static_assert(basesAreContiguous(LENGTH_BASE, LENGTH_BITS));
@@ -80,8 +77,7 @@ void resetDecoder(DecoderState& s, uint16_t flags)
     s.lastDistance = 0;
     // A fresh window is already zero: small members then touch only the
     // pages they use.
-    if (s.windowDirty)
-        memset(s.window, 0, WINDOW_SIZE);
+    if (s.windowDirty) memset(s.window, 0, WINDOW_SIZE);
     s.windowDirty = true;
     memset(s.previousLengths, 0, sizeof s.previousLengths);
     s.flushPos = 0;
@@ -91,51 +87,43 @@ void resetDecoder(DecoderState& s, uint16_t flags)
 void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
-    if (in.pos > REFILL_AT_TABLE)
-        refillInput(in, packed);
+    if (in.pos > REFILL_AT_TABLE) refillInput(in, packed);
     uint32_t head = peekBits(in);
     s.audioMode = (head & 0x8000) != 0;
-    if ((head & 0x4000) == 0)
-        memset(s.previousLengths, 0, sizeof s.previousLengths);
+    if ((head & 0x4000) == 0) memset(s.previousLengths, 0, sizeof s.previousLengths);
     skipBits(in, 2);
 
     uint32_t total = LZ_TABLE_LENGTHS;
     if (s.audioMode) {
         s.channelCount = ((head >> 12) & 3) + 1;
-        if (s.currentChannel >= s.channelCount)
-            s.currentChannel = 0;
+        if (s.currentChannel >= s.channelCount) s.currentChannel = 0;
         skipBits(in, 2);
         total = s.channelCount * AUDIO_SYMBOLS;
     }
     if (stats) {
         ++(s.audioMode ? stats->multimediaTableBlocks : stats->lzTableBlocks);
-        if (s.audioMode)
-            stats->multimediaChannels = s.channelCount;
+        if (s.audioMode) stats->multimediaChannels = s.channelCount;
     }
 
     uint8_t bitLengths[BIT_LENGTH_SYMBOLS];
-    for (uint8_t& length : bitLengths)
-        length = uint8_t(readBits(in, 4));
+    for (uint8_t& length : bitLengths) length = uint8_t(readBits(in, 4));
     buildDecodeTable(bitLengths, s.bitLengthTable, BIT_LENGTH_SYMBOLS);
 
     // Entries past this block's total stay zero: they are a later delta base.
     uint8_t lengths[MAX_TABLE_LENGTHS] = {};
     for (uint32_t i = 0; i < total;) {
-        if (in.pos > REFILL_AT_LENGTH)
-            refillInput(in, packed);
+        if (in.pos > REFILL_AT_LENGTH) refillInput(in, packed);
         uint32_t symbol = decodeSymbol(in, s.bitLengthTable);
         if (symbol < 16) {
             lengths[i] = uint8_t((symbol + s.previousLengths[i]) & 15);
             ++i;
         } else if (symbol == 16) {
             uint32_t n = readBits(in, 2) + 3;
-            uint8_t previous = i > 0 ? lengths[i - 1] : 0; // nothing before the first entry
-            for (; n > 0 && i < total; --n)
-                lengths[i++] = previous;
+            uint8_t previous = i > 0 ? lengths[i - 1] : 0;  // nothing before the first entry
+            for (; n > 0 && i < total; --n) lengths[i++] = previous;
         } else {
             uint32_t n = symbol == 17 ? readBits(in, 3) + 3 : readBits(in, 7) + 11;
-            for (; n > 0 && i < total; --n)
-                lengths[i++] = 0;
+            for (; n > 0 && i < total; --n) lengths[i++] = 0;
         }
     }
 
@@ -180,8 +168,7 @@ void copyInPieces(uint8_t* to, const uint8_t* from, uint32_t length)
 {
     uint8_t pastMatch[PIECE];
     memcpy(pastMatch, to + length, PIECE);
-    for (uint32_t k = 0; k < length; k += PIECE)
-        memcpy(to + k, from + k, PIECE);
+    for (uint32_t k = 0; k < length; k += PIECE) memcpy(to + k, from + k, PIECE);
     memcpy(to + length, pastMatch, PIECE);
 }
 
@@ -192,7 +179,7 @@ constexpr uint32_t NARROW_PIECE = 8;
 // Returns the write position after the match.
 uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
-    if (distance > pos || pos + length + WIDE_PIECE > WINDOW_SIZE) { // one side wraps, or nearly
+    if (distance > pos || pos + length + WIDE_PIECE > WINDOW_SIZE) {  // one side wraps, or nearly
         for (uint32_t k = 0; k < length; ++k) {
             window[pos] = window[(pos - distance) & WINDOW_MASK];
             pos = (pos + 1) & WINDOW_MASK;
@@ -206,8 +193,7 @@ uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t dist
     } else if (distance >= NARROW_PIECE) {
         copyInPieces<NARROW_PIECE>(to, from, length);
     } else {
-        for (uint32_t k = 0; k < length; ++k)
-            to[k] = from[k];
+        for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
     }
     return pos + length;
 }
@@ -238,8 +224,7 @@ StepRun beginSteps(const DecoderState& s)
     // A step writes less than the margin, so the room never runs out
     // within one.
     uint32_t room = (s.flushPos - s.windowPos) & WINDOW_MASK;
-    if (room == 0)
-        room = WINDOW_SIZE;
+    if (room == 0) room = WINDOW_SIZE;
     int64_t untilFlush = int64_t(room) - FLUSH_MARGIN;
     return {s.window, s.windowPos, s.remaining, std::min(s.input.top, REFILL_AT_STEP + 1),
             std::max<int64_t>(0, s.remaining - untilFlush)};
@@ -275,11 +260,9 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
             return;
         }
         run.window[run.pos++] = predictAudioByte(s.audio, channel, symbol);
-        if (++channel == s.channelCount)
-            channel = 0;
+        if (++channel == s.channelCount) channel = 0;
         --run.remaining;
-        if (stats)
-            ++stats->multimediaBytes;
+        if (stats) ++stats->multimediaBytes;
     } while (nextStepQuiet(run, in));
     endSteps(s, run, in);
     s.currentChannel = channel;
@@ -296,8 +279,7 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         if (symbol < 256) {
             run.window[run.pos++] = uint8_t(symbol);
             --run.remaining;
-            if (stats)
-                ++stats->literals;
+            if (stats) ++stats->literals;
             continue;
         }
         uint32_t length;
@@ -314,31 +296,27 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
                 stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
             }
         } else if (symbol == NEW_TABLE_SYMBOL) {
-            if (stats)
-                ++stats->tableSwitches;
+            if (stats) ++stats->tableSwitches;
             endSteps(s, run, in);
             readCodeLengths(s, packed, stats);
             return;
         } else if (symbol == REPEAT_LAST_SYMBOL) {
-            if (stats)
-                ++stats->repeatLast;
+            if (stats) ++stats->repeatLast;
             length = s.lastLength;
             distance = s.lastDistance;
         } else if (symbol < FIRST_SHORT_SYMBOL) {
-            uint32_t age = symbol - FIRST_RECENT_SYMBOL; // 0: the newest of the four
+            uint32_t age = symbol - FIRST_RECENT_SYMBOL;  // 0: the newest of the four
             distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
             uint32_t r = decodeSymbol(in, s.repTable);
             length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
             length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
                       (distance >= BONUS_DISTANCE_RECENT);
-            if (stats)
-                ++stats->recentDistance;
+            if (stats) ++stats->recentDistance;
         } else {
             uint32_t code = symbol - FIRST_SHORT_SYMBOL;
             distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
             length = 2;
-            if (stats)
-                ++stats->shortMatches;
+            if (stats) ++stats->shortMatches;
         }
         // Every match becomes the last one; its repeat sets the same again.
         s.lastLength = length;
@@ -356,8 +334,7 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
-    if (in.top < in.pos + 5)
-        return;
+    if (in.top < in.pos + 5) return;
     if (s.audioMode) {
         if (decodeSymbol(in, s.audioTables[s.currentChannel]) == AUDIO_NEW_TABLE_SYMBOL)
             readCodeLengths(s, packed, stats);
@@ -366,7 +343,7 @@ void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats
     }
 }
 
-} // namespace
+}  // namespace
 
 void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
 {
@@ -386,20 +363,17 @@ void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, u
     DecodeStats* stats = activeDecodeStats;
     resetDecoder(s, flags);
     fillInput(s.input, packed);
-    if (!(flags & FLAG_SOLID_CONTINUATION))
-        readCodeLengths(s, packed, stats);
+    if (!(flags & FLAG_SOLID_CONTINUATION)) readCodeLengths(s, packed, stats);
 
     s.remaining = int64_t(out.size) - 1;
     while (s.remaining >= 0) {
         s.windowPos &= WINDOW_MASK;
-        if (s.input.pos > REFILL_AT_STEP)
-            refillInput(s.input, packed);
+        if (s.input.pos > REFILL_AT_STEP) refillInput(s.input, packed);
         if (inputOverrun(s.input)) {
             EXTRACTOR_LOG("Packed data ended before the member was complete.");
             break;
         }
-        if (flushDue(s.flushPos, s.windowPos))
-            flushWindow(s, out);
+        if (flushDue(s.flushPos, s.windowPos)) flushWindow(s, out);
         if (s.audioMode)
             audioSteps(s, packed, stats);
         else

@@ -20,7 +20,7 @@ constexpr uint32_t REP_SYMBOLS = 28;
 constexpr uint32_t BIT_LENGTH_SYMBOLS = 19;
 constexpr uint32_t AUDIO_SYMBOLS = 257;
 constexpr uint32_t LZ_TABLE_LENGTHS = MAIN_SYMBOLS + DIST_SYMBOLS + REP_SYMBOLS;
-constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS; // 1028
+constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS;  // 1028
 static_assert(LZ_TABLE_LENGTHS <= MAX_TABLE_LENGTHS);
 static_assert(MAIN_SYMBOLS <= MAX_TABLE_SYMBOLS && AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS);
 
@@ -30,10 +30,10 @@ constexpr uint32_t MAX_STEP_OUTPUT = 260;
 // What one member's decoding writes to: the wanted member's buffer, or
 // nothing for a solid predecessor decoded only for its state.
 struct MemberOutput {
-    uint8_t* buffer; // null: decode without output
-    uint32_t size;   // the member's unpacked size
-    uint32_t count;  // bytes delivered so far
-    uint32_t crc;    // CRC-32 of those bytes
+    uint8_t* buffer;  // null: decode without output
+    uint32_t size;    // the member's unpacked size
+    uint32_t count;   // bytes delivered so far
+    uint32_t crc;     // CRC-32 of those bytes
 };
 
 // Appends bytes to the member's buffer (which must have room for them) and
@@ -41,12 +41,12 @@ struct MemberOutput {
 void deliverOutput(MemberOutput& output, const uint8_t* bytes, uint32_t count);
 
 struct DecoderState {
-    uint8_t* window;  // WINDOW_SIZE bytes, owned by the caller
-    bool windowDirty; // false while the window is still all zeros from its allocation
+    uint8_t* window;   // WINDOW_SIZE bytes, owned by the caller
+    bool windowDirty;  // false while the window is still all zeros from its allocation
     uint32_t windowPos;
     uint32_t flushPos;
     BitInput input;
-    int64_t remaining; // output bytes still to produce, minus one
+    int64_t remaining;  // output bytes still to produce, minus one
     uint32_t lastDistance;
     uint32_t lastLength;
     uint32_t oldDistances[4];
@@ -66,5 +66,4 @@ struct DecoderState {
 // Decodes one member (flags: its block flags, for the solid continuation).
 // Ends on any input: when the member is complete, when its output would
 // overrun the buffer, or when the packed data is used up.
-void decompressMember(DecoderState& state, PackedInput& packed, MemberOutput& output,
-                      uint16_t flags);
+void decompressMember(DecoderState& state, PackedInput& packed, MemberOutput& output, uint16_t flags);

@@ -7,10 +7,10 @@
 #include "extractor/extractor_status.h"
 #include "extractor/packed_input.h"
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace {
 
@@ -36,7 +36,7 @@ struct ExtractorState {
     FileHeader fileHeader;
     PackedInput packed;
     DecoderState decoder;
-    MemberOutput output; // buffer set only for the wanted member
+    MemberOutput output;  // buffer set only for the wanted member
 };
 
 ExtractorState state;
@@ -61,16 +61,14 @@ constexpr bool WINDOW_FROM_HEAP = false;
 // block this large from reused memory, and calloc then clears all of it.
 uint8_t* allocateWindow()
 {
-    if (WINDOW_FROM_HEAP)
-        return static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
+    if (WINDOW_FROM_HEAP) return static_cast<uint8_t*>(calloc(WINDOW_SIZE, 1));
     void* pages = mmap(nullptr, WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
 }
 
 void releaseWindow(uint8_t* window)
 {
-    if (!window)
-        return;
+    if (!window) return;
     if (WINDOW_FROM_HEAP)
         free(window);
     else
@@ -99,18 +97,15 @@ bool openArchive(ExtractorState& st)
         st.archiveSize = 0;
 
     switch (readArchiveStart(st.packed.file, st.mainHeader)) {
-    case ARCHIVE_OK:
-        return true;
-    case ARCHIVE_OLD_FORMAT:
-        EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!");
-        break;
+    case ARCHIVE_OK: return true;
+    case ARCHIVE_OLD_FORMAT: EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!"); break;
     case ARCHIVE_UNKNOWN_TYPE:
-        EXTRACTOR_LOG("unknown archive type (only plain RAR supported (normal and solid archives), "
-                      "SFX and Volumes are NOT supported!)");
+        EXTRACTOR_LOG(
+            "unknown archive type (only plain RAR supported (normal and solid archives), "
+            "SFX and Volumes are NOT supported!)");
         break;
     case ARCHIVE_TOO_SHORT:
-    case ARCHIVE_BAD_MAIN_HEADER:
-        break;
+    case ARCHIVE_BAD_MAIN_HEADER: break;
     }
     EXTRACTOR_LOG("Not a RAR file");
     return false;
@@ -157,8 +152,7 @@ void copyStoredMember(PackedInput& packed, MemberOutput& out)
     uint8_t chunk[INPUT_BUFFER_SIZE];
     while (out.count < out.size) {
         size_t got = readPackedData(packed, chunk, sizeof chunk);
-        if (got == 0)
-            break;
+        if (got == 0) break;
         size_t take = std::min<size_t>(got, out.size - out.count);
         deliverOutput(out, chunk, uint32_t(take));
     }
@@ -181,14 +175,12 @@ bool processMember(ExtractorState& st, bool found)
     MemberOutput discard = {nullptr, h.unpackedSize, 0, 0};
     MemberOutput& out = found ? st.output : discard;
     if (h.method == METHOD_STORED) {
-        if (found)
-            copyStoredMember(st.packed, out);
-    } else if (h.unpackedSize > 0) { // empty members (directories) carry no stream
+        if (found) copyStoredMember(st.packed, out);
+    } else if (h.unpackedSize > 0) {  // empty members (directories) carry no stream
         decompressMember(st.decoder, st.packed, out, h.flags);
     }
 
-    if (!found)
-        return true;
+    if (!found) return true;
     // Bytes never decoded are no part of the member, whatever the CRC says.
     if (out.count != out.size) {
         EXTRACTOR_LOG("Error - only %u of %u bytes could be decoded.", out.count, out.size);
@@ -203,8 +195,7 @@ bool processMember(ExtractorState& st, bool found)
 
 bool extractFromArchive(ExtractorState& st)
 {
-    if (!openArchive(st))
-        return false;
+    if (!openArchive(st)) return false;
     st.decoder.window = allocateWindow();
     st.decoder.windowDirty = false;
     if (!st.decoder.window) {
@@ -214,27 +205,20 @@ bool extractFromArchive(ExtractorState& st)
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (;;) {
         BlockScan scan = nextBlock(st.packed.file, st.fileHeader);
-        if (scan == SCAN_END)
-            return false;
+        if (scan == SCAN_END) return false;
         if (scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
             return false;
         }
         const FileHeader& h = st.fileHeader;
-        if (!h.headerCrcOk)
-            EXTRACTOR_LOG("file header broken");
-        if (h.nameTooLong)
-            EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
-        logClearLastMessage(); // neither line above is a reason to fail
+        if (!h.headerCrcOk) EXTRACTOR_LOG("file header broken");
+        if (h.nameTooLong) EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
+        logClearLastMessage();  // neither line above is a reason to fail
         bool found = !h.nameTooLong && namesMatch(st.memberName, h.name);
-        if (found && !allocateOutput(st))
-            return false;
-        if ((solid || found) && !processMember(st, found))
-            return false;
-        if (found)
-            return true;
-        if (fseeko(st.packed.file, h.nextBlockPos, SEEK_SET) != 0)
-            return false;
+        if (found && !allocateOutput(st)) return false;
+        if ((solid || found) && !processMember(st, found)) return false;
+        if (found) return true;
+        if (fseeko(st.packed.file, h.nextBlockPos, SEEK_SET) != 0) return false;
     }
 }
 
@@ -250,13 +234,12 @@ void endCall(ExtractorState& st)
     st.decoder.window = nullptr;
 }
 
-} // namespace
+}  // namespace
 
-int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName,
-                  const char* archiveName, const char* password)
+int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
+                  const char* password)
 {
-    if (!outBuffer || !outSize)
-        return 0;
+    if (!outBuffer || !outSize) return 0;
     logOpenOnce();
     ExtractorState& st = state;
     st.output = {};
@@ -267,18 +250,15 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
                  copyName(st.password, sizeof st.password, password ? password : "", "password");
     bool ok = false;
     if (named) {
-        EXTRACTOR_LOG("Extracting >%s< from >%s< (password is >%s<)...", st.memberName, st.archiveName,
-                      st.password);
+        EXTRACTOR_LOG("Extracting >%s< from >%s< (password is >%s<)...", st.memberName, st.archiveName, st.password);
         logClearLastMessage();
         ok = extractFromArchive(st);
     }
     endCall(st);
 
     if (!ok) {
-        snprintf(failureReason, sizeof failureReason, "%s",
-                 *logLastMessage() ? logLastMessage() : "member not found");
-        if (st.output.buffer)
-            st.hooks.release(st.output.buffer);
+        snprintf(failureReason, sizeof failureReason, "%s", *logLastMessage() ? logLastMessage() : "member not found");
+        if (st.output.buffer) st.hooks.release(st.output.buffer);
         *outBuffer = nullptr;
         *outSize = 0;
         EXTRACTOR_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!",
@@ -299,8 +279,7 @@ void setExtractorHooks(const ExtractorHooks* hooks) { state.hooks = hooks ? *hoo
 bool extractorPasswordWiped()
 {
     for (char c : state.password)
-        if (c != 0)
-            return false;
+        if (c != 0) return false;
     return true;
 }
 

@@ -5,5 +5,5 @@
 // (malloc'd, exactly the member's unpacked size, owned by the caller: free()).
 // password may be null or empty for none. Returns 1 on success; on failure 0,
 // *outBuffer null and *outSize 0, with nothing left allocated.
-int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName,
-                  const char* archiveName, const char* password);
+int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
+                  const char* password);

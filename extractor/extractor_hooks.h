@@ -6,9 +6,9 @@
 // member buffer is allocated (the fuzzer places it against a guard page).
 // Callers free a delivered buffer with the matching release.
 struct ExtractorHooks {
-    FILE* (*openArchive)(const char* archiveName); // default: fopen(name, "rb")
-    void* (*allocate)(size_t size);                // default: malloc
-    void (*release)(void* block);                  // default: free
+    FILE* (*openArchive)(const char* archiveName);  // default: fopen(name, "rb")
+    void* (*allocate)(size_t size);                 // default: malloc
+    void (*release)(void* block);                   // default: free
 };
 
 // Null restores the defaults.

@@ -6,14 +6,11 @@ constexpr int FIRST_CIPHER_VERSION = 20;
 
 size_t readPackedData(PackedInput& input, uint8_t* buffer, size_t count)
 {
-    if (count > input.packedRemaining)
-        count = input.packedRemaining;
-    if (count == 0 || !input.file)
-        return 0;
+    if (count > input.packedRemaining) count = input.packedRemaining;
+    if (count == 0 || !input.file) return 0;
     size_t got = fread(buffer, 1, count, input.file);
     input.packedRemaining -= uint32_t(got);
-    if (input.encryptionVersion == 0)
-        return got;
+    if (input.encryptionVersion == 0) return got;
     if (input.encryptionVersion < FIRST_CIPHER_VERSION) {
         EXTRACTOR_LOG("Old Crypt() not supported!");
         return got;

@@ -11,7 +11,7 @@
 struct PackedInput {
     FILE* file;
     uint32_t packedRemaining;
-    int encryptionVersion; // 0: plain; otherwise the member's unpack version
+    int encryptionVersion;  // 0: plain; otherwise the member's unpack version
     Rar20Cipher cipher;
 };
 

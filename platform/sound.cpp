@@ -62,10 +62,7 @@ struct Mixer {
 
 Mixer mixer;
 
-uint64_t nowMicroseconds()
-{
-    return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
-}
+uint64_t nowMicroseconds() { return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency(); }
 
 // mpg123 reads the MP3 straight from the caller's memory block.
 mpg123_ssize_t readMemory(void* handle, void* buffer, size_t count)
@@ -118,8 +115,8 @@ void mixStream(SoundStream* stream, int frames)
 void mixSong(SoundSong* song, int frames)
 {
     if (!song->playing) return;
-    size_t done = openmpt_module_read_interleaved_stereo(song->module, mixer.rate, size_t(frames),
-                                                         mixer.scratch.data());
+    size_t done =
+        openmpt_module_read_interleaved_stereo(song->module, mixer.rate, size_t(frames), mixer.scratch.data());
     addScaled(mixer.scratch.data(), done * CHANNELS, song->volume);
 }
 
@@ -128,7 +125,8 @@ void mixLocked(int16_t* out, int frames)
     mixer.scratch.resize(size_t(frames) * CHANNELS);
     mixer.mix.assign(size_t(frames) * CHANNELS, 0);
     uint64_t now = nowMicroseconds();
-    if (mixer.lastCallbackUs) mixer.longestCallbackGapUs = std::max(mixer.longestCallbackGapUs, now - mixer.lastCallbackUs);
+    if (mixer.lastCallbackUs)
+        mixer.longestCallbackGapUs = std::max(mixer.longestCallbackGapUs, now - mixer.lastCallbackUs);
     mixer.lastCallbackUs = now;
     for (SoundStream* stream : mixer.streams) {
         if (stream->playing) stream->clock.onCallback(mixer.framesHanded, now);
@@ -158,8 +156,7 @@ bool openDevice(int mixRate)
     const char* driver = SDL_GetCurrentAudioDriver();
     // SDL's own silent driver sleeps a rounded buffer time after each callback
     // and so runs about 4 % slow; ours below keeps real-time pace.
-    if (driver && std::strcmp(driver, "dummy") != 0)
-        mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (driver && std::strcmp(driver, "dummy") != 0) mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (mixer.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -13,15 +13,15 @@
 // decreases.
 struct SoundClock {
     int rate = 44100;
-    int latencyFrames = 1024;      // frames the device holds before the speaker
+    int latencyFrames = 1024;  // frames the device holds before the speaker
     bool started = false;
-    uint64_t startFrame = 0;       // device frame at which the stream's first frame was handed over
-    int64_t anchorFrames = 0;      // stream frames heard at the last callback (negative before the first)
-    double heardFromUs = 0;        // wall time at which frame 0 was heard, as estimated
-    uint64_t decodedFrames = 0;    // stream frames handed over so far
-    bool ended = false;            // the stream has no more frames
-    bool steadyDevice = false;     // the device keeps wall-clock pace by itself (catching up after a stall)
-    int64_t maxAheadFrames = 2048; // how far the position may run past the last callback
+    uint64_t startFrame = 0;        // device frame at which the stream's first frame was handed over
+    int64_t anchorFrames = 0;       // stream frames heard at the last callback (negative before the first)
+    double heardFromUs = 0;         // wall time at which frame 0 was heard, as estimated
+    uint64_t decodedFrames = 0;     // stream frames handed over so far
+    bool ended = false;             // the stream has no more frames
+    bool steadyDevice = false;      // the device keeps wall-clock pace by itself (catching up after a stall)
+    int64_t maxAheadFrames = 2048;  // how far the position may run past the last callback
     int lastMs = 0;
 
     // A larger error than this is a stall or a restart, not jitter: take it whole.

@@ -6,7 +6,7 @@
 void soundMixInto(int16_t* out, int frames);
 
 struct SoundDeviceStats {
-    uint64_t framesHanded;          // since soundInit
+    uint64_t framesHanded;  // since soundInit
     int rate;
     int bufferFrames;
     uint64_t longestCallbackGapUs;  // between two device callbacks, since soundInit

@@ -119,8 +119,7 @@ void windowSwitchDisplayMode()
 
 void windowRestoreDisplayMode()
 {
-    if (platformState.window && platformState.fullScreen)
-        SDL_SetWindowFullscreen(platformState.window, 0);
+    if (platformState.window && platformState.fullScreen) SDL_SetWindowFullscreen(platformState.window, 0);
 }
 
 void glContextCreate()

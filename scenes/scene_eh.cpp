@@ -4,5 +4,9 @@ SceneH sceneH;
 
 void SceneE::draw(int) {}
 
-void SceneH::init() { time = 0; state = 0; }
+void SceneH::init()
+{
+    time = 0;
+    state = 0;
+}
 void SceneH::draw() {}

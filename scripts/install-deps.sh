@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
   libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libmpg123-dev libopenmpt-dev libdevil-dev lib3ds-dev
   libcairo2-dev libmp3lame-dev libjpeg-dev zlib1g-dev libdeflate-dev

@@ -18,14 +18,14 @@ constexpr int LAYER_BLENDED = 1;  // one pass with srcFactor / dstFactor
 struct Layer {
     float halfWidth;
     float halfHeight;
-    float alpha;     // of the white vertex colour that modulates the picture
-    int imageSlot;   // texture slot of the picture
-    int maskSlot;    // texture slot of the mask, masked mode only
-    int blendMode;   // LAYER_MASKED or LAYER_BLENDED
-    int srcFactor;   // GL blend factors of blended mode
+    float alpha;    // of the white vertex colour that modulates the picture
+    int imageSlot;  // texture slot of the picture
+    int maskSlot;   // texture slot of the mask, masked mode only
+    int blendMode;  // LAYER_MASKED or LAYER_BLENDED
+    int srcFactor;  // GL blend factors of blended mode
     int dstFactor;
-    int depthTest;   // 0 disables, 1 enables, anything else leaves the depth test alone
-    int sphereMap;   // 1: texture coordinates from sphere-map generation
+    int depthTest;  // 0 disables, 1 enables, anything else leaves the depth test alone
+    int sphereMap;  // 1: texture coordinates from sphere-map generation
 
     void setDefaults();
     // Leaves texturing and blending off and the modelview matrix as it found it.

@@ -7,8 +7,9 @@ void DemoSettings::setDefaults()
     width = 800;
     height = 600;
     bitsPerPixel = 32;
-    windowTitle = "\xB7Sidewinds\xB7ZOK\xB7"
-                  "for KALTO <> Minevald";
+    windowTitle =
+        "\xB7Sidewinds\xB7ZOK\xB7"
+        "for KALTO <> Minevald";
     fullScreen = 1;
     musicKind = MUSIC_STREAM;
     volume = 255;

@@ -13,7 +13,7 @@ constexpr bool inside(Window w, float t) { return t > w.from && t < w.to; }
 
 // Scene windows, A to H in order.
 constexpr Window SCENE_WINDOWS[8] = {
-    {0, 29535},     {29535, 36918}, {36918, 44371}, {44371, 66452},
+    {0, 29535},     {29535, 36918}, {36918, 44371},  {44371, 66452},
     {66452, 73929}, {73929, 88603}, {88603, 104293}, {104293, 106000},
 };
 
@@ -22,8 +22,7 @@ constexpr float SCENE_A_PHASE_MARKS[5] = {12956, 14791, 17983, 18483, 25866};
 
 // Scene B's flash cues.
 constexpr Window SCENE_B_FLASHES[7] = {
-    {30765, 30815}, {31671, 31731}, {32553, 32603}, {33505, 33555},
-    {34387, 34437}, {35316, 35366}, {36268, 36318},
+    {30765, 30815}, {31671, 31731}, {32553, 32603}, {33505, 33555}, {34387, 34437}, {35316, 35366}, {36268, 36318},
 };
 
 // Scene D's three credit sections (cue 2, 3, 4) and its beat cues (cue 1).

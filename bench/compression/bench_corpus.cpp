@@ -1,11 +1,11 @@
 #include "bench_corpus.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -27,12 +27,10 @@ std::vector<uint8_t> gunzipFile(const std::string& path)
 {
     std::vector<uint8_t> out;
     gzFile f = gzopen(path.c_str(), "rb");
-    if (!f)
-        return out;
+    if (!f) return out;
     uint8_t buffer[65536];
     int n;
-    while ((n = gzread(f, buffer, sizeof buffer)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
+    while ((n = gzread(f, buffer, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + n);
     gzclose(f);
     return out;
 }
@@ -42,8 +40,7 @@ std::vector<fs::path> sortedFiles(const std::string& dir)
     std::vector<fs::path> files;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec) && !e.is_symlink(ec))
-            files.push_back(e.path());
+        if (e.is_regular_file(ec) && !e.is_symlink(ec)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -55,11 +52,9 @@ CorpusClass textClass(const std::string& workDir)
         c.files.push_back({"licenses/" + p.filename().string(), p.string(), readFile(p.string())});
     int pages = 0;
     for (const fs::path& p : sortedFiles("/usr/share/man/man1")) {
-        if (p.extension() != ".gz" || pages >= 80)
-            continue;
+        if (p.extension() != ".gz" || pages >= 80) continue;
         std::vector<uint8_t> page = gunzipFile(p.string());
-        if (page.size() < 4000)
-            continue;
+        if (page.size() < 4000) continue;
         std::string name = p.stem().string();
         std::string path = workDir + "/" + name;
         writeFile(path, page);
@@ -75,8 +70,7 @@ CorpusClass executableClass(uint64_t wanted)
     uint64_t total = 0;
     for (const fs::path& p : sortedFiles("/usr/bin")) {
         uintmax_t size = fs::file_size(p);
-        if (size < 100000 || size > 1500000 || total >= wanted)
-            continue;
+        if (size < 100000 || size > 1500000 || total >= wanted) continue;
         c.files.push_back({"bin/" + p.filename().string(), p.string(), readFile(p.string())});
         total += size;
     }
@@ -110,7 +104,7 @@ CorpusClass pcmClass(const std::string& workDir)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<CorpusClass> buildCorpus(const std::string& workDir, uint64_t executableBytes)
 {

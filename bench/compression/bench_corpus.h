@@ -5,7 +5,7 @@
 
 struct CorpusFile {
     std::string name;
-    std::string path; // where the bytes lie on disk (for gzip and xz)
+    std::string path;  // where the bytes lie on disk (for gzip and xz)
     std::vector<uint8_t> data;
 };
 

@@ -3,6 +3,8 @@
 // content). Prints one table; exits 0 unless something failed to round-trip.
 //
 //   compression_bench [--quick] [work-dir]
+#include <libdeflate.h>
+#include <zlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,9 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <libdeflate.h>
 #include <string>
-#include <zlib.h>
 
 #include "bench_corpus.h"
 #include "extractor/extractor.h"
@@ -33,7 +33,7 @@ std::vector<uint8_t> readFile(const std::string& path)
 struct ToolResult {
     uint64_t bytes = 0;
     double seconds = 0;
-    std::vector<std::vector<uint8_t>> outputs; // per file
+    std::vector<std::vector<uint8_t>> outputs;  // per file
 };
 
 // Runs `tool` (gzip or xz) on every file, keeping what it wrote.
@@ -44,8 +44,7 @@ ToolResult runTool(const std::string& tool, const CorpusClass& c, const std::str
     for (const CorpusFile& f : c.files) {
         std::string command = tool + " -9c '" + f.path + "' > '" + out + "'";
         Clock::time_point start = Clock::now();
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "%s failed on %s\n", tool.c_str(), f.path.c_str());
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "%s failed on %s\n", tool.c_str(), f.path.c_str());
         r.seconds += secondsSince(start);
         r.outputs.push_back(readFile(out));
         r.bytes += r.outputs.back().size();
@@ -75,8 +74,8 @@ PackRun packClass(const CorpusClass& c, rarpack::MultimediaMode multimedia, cons
     Clock::time_point start = Clock::now();
     rarpack::packArchive(members, o, archive);
     PackRun r{archive.size(), secondsSince(start), path};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                std::streamsize(archive.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
     return r;
 }
 
@@ -87,8 +86,7 @@ double bestSeconds(int rounds, DecodeAll decodeAll)
     double best = 1e30;
     for (int i = 0; i < rounds; ++i) {
         Clock::time_point start = Clock::now();
-        if (!decodeAll())
-            return -1;
+        if (!decodeAll()) return -1;
         best = std::min(best, secondsSince(start));
     }
     return best;
@@ -122,8 +120,7 @@ bool inflateAll(const CorpusClass& c, const ToolResult& gz, std::vector<uint8_t>
         s.avail_out = uInt(scratch.size());
         int status = inflate(&s, Z_FINISH);
         inflateEnd(&s);
-        if (status != Z_STREAM_END || s.total_out != scratch.size())
-            return false;
+        if (status != Z_STREAM_END || s.total_out != scratch.size()) return false;
     }
     return true;
 }
@@ -135,8 +132,8 @@ bool libdeflateAll(const CorpusClass& c, const ToolResult& gz, std::vector<uint8
     for (size_t i = 0; i < c.files.size() && ok; ++i) {
         scratch.resize(c.files[i].data.size());
         size_t got = 0;
-        ok = libdeflate_gzip_decompress(d, gz.outputs[i].data(), gz.outputs[i].size(), scratch.data(),
-                                        scratch.size(), &got) == LIBDEFLATE_SUCCESS &&
+        ok = libdeflate_gzip_decompress(d, gz.outputs[i].data(), gz.outputs[i].size(), scratch.data(), scratch.size(),
+                                        &got) == LIBDEFLATE_SUCCESS &&
              got == scratch.size();
     }
     libdeflate_free_decompressor(d);
@@ -145,7 +142,7 @@ bool libdeflateAll(const CorpusClass& c, const ToolResult& gz, std::vector<uint8
 
 double mbPerSecond(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -168,11 +165,9 @@ int main(int argc, char** argv)
     bool failed = false;
     std::vector<uint8_t> scratch;
     for (const CorpusClass& c : corpus) {
-        if (c.files.empty())
-            continue;
+        if (c.files.empty()) continue;
         uint64_t input = 0;
-        for (const CorpusFile& f : c.files)
-            input += f.data.size();
+        for (const CorpusFile& f : c.files) input += f.data.size();
         PackRun ours = packClass(c, rarpack::MultimediaMode::Auto, workDir + "/" + c.label + ".rar");
         ToolResult gz = runTool("gzip", c, workDir);
         ToolResult xz = runTool("xz", c, workDir);
@@ -212,8 +207,9 @@ int main(int argc, char** argv)
     double ours = mbPerSecond(decodedBytes, oursDecode);
     double zlib = mbPerSecond(decodedBytes, zlibDecode);
     double libdeflate = mbPerSecond(decodedBytes, libdeflateDecode);
-    std::printf("decoder MB/s of output: extractor %.1f, zlib inflate %.1f, libdeflate %.1f; "
-                "extractor/zlib %.2fx, extractor/libdeflate %.2fx\n",
-                ours, zlib, libdeflate, ours / zlib, ours / libdeflate);
+    std::printf(
+        "decoder MB/s of output: extractor %.1f, zlib inflate %.1f, libdeflate %.1f; "
+        "extractor/zlib %.2fx, extractor/libdeflate %.2fx\n",
+        ours, zlib, libdeflate, ours / zlib, ours / libdeflate);
     return failed ? 1 : 0;
 }

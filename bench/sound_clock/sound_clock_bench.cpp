@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     const auto period = std::chrono::duration<double>(1.0 / readsPerSecond);
     const auto begin = std::chrono::steady_clock::now();
     while (tickCount() - startTick < uint32_t(seconds * 1000)) {
-        std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * ++reads));
+        std::this_thread::sleep_until(
+            begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * ++reads));
         const int position = soundStreamGetTime(stream);
         if (position < last) ++backwards;
         const uint32_t tick = tickCount();
@@ -89,10 +90,12 @@ int main(int argc, char** argv)
     const size_t tenth = std::max<size_t>(1, drift.size() / 10);
     const std::vector<double> first(drift.begin(), drift.begin() + long(tenth));
     const std::vector<double> lastTenth(drift.end() - long(tenth), drift.end());
-    std::printf("lag behind the tick counter: median %.1f ms in the first tenth, %.1f ms in the last; "
-                "drift %.1f ms over the run\n",
-                percentile(first, 0.5), percentile(lastTenth, 0.5), percentile(lastTenth, 0.5) - percentile(first, 0.5));
-    std::printf("lag spread (5th..95th percentile): %.1f .. %.1f ms\n", percentile(drift, 0.05), percentile(drift, 0.95));
+    std::printf(
+        "lag behind the tick counter: median %.1f ms in the first tenth, %.1f ms in the last; "
+        "drift %.1f ms over the run\n",
+        percentile(first, 0.5), percentile(lastTenth, 0.5), percentile(lastTenth, 0.5) - percentile(first, 0.5));
+    std::printf("lag spread (5th..95th percentile): %.1f .. %.1f ms\n", percentile(drift, 0.05),
+                percentile(drift, 0.95));
     std::printf("device: %d Hz, %d-frame buffer, longest gap between callbacks %.1f ms\n", device.rate,
                 device.bufferFrames, double(device.longestCallbackGapUs) / 1000);
     return 0;

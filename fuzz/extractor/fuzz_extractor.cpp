@@ -7,12 +7,12 @@
 #include "extractor/extractor.h"
 #include "extractor/extractor_hooks.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,8 +41,7 @@ void* allocateGuarded(size_t size)
     size_t dataPages = (size + page - 1) / page;
     size_t mappingSize = (dataPages + 1) * page;
     void* mapping = mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        return nullptr;
+    if (mapping == MAP_FAILED) return nullptr;
     uint8_t* base = static_cast<uint8_t*>(mapping);
     mprotect(base + dataPages * page, page, PROT_NONE);
     guarded = {base, mappingSize};
@@ -51,8 +50,7 @@ void* allocateGuarded(size_t size)
 
 void releaseGuarded(void* block)
 {
-    if (!block)
-        return;
+    if (!block) return;
     munmap(guarded.mapping, guarded.mappingSize);
     guarded = {};
 }
@@ -61,28 +59,25 @@ void releaseGuarded(void* block)
 int memberNames(char names[MAX_MEMBERS_TRIED][NAME_CAPACITY])
 {
     FILE* file = openFuzzArchive(nullptr);
-    if (!file)
-        return 0;
+    if (!file) return 0;
     int count = 0;
     MainHeader main{};
     FileHeader header{};
     if (readArchiveStart(file, main) == ARCHIVE_OK) {
         for (BlockScan scan; count < MAX_MEMBERS_TRIED && (scan = nextBlock(file, header)) != SCAN_END;) {
-            if (scan == SCAN_FILE)
-                memcpy(names[count++], header.name, NAME_CAPACITY);
-            if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0)
-                break;
+            if (scan == SCAN_FILE) memcpy(names[count++], header.name, NAME_CAPACITY);
+            if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) break;
         }
     }
     fclose(file);
     return count;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    logOpen("/proc/no-such-folder/debug_unrar.txt"); // no log: its file writes would dominate
+    logOpen("/proc/no-such-folder/debug_unrar.txt");  // no log: its file writes would dominate
     static const ExtractorHooks hooks = {openFuzzArchive, allocateGuarded, releaseGuarded};
     setExtractorHooks(&hooks);
     return 0;
@@ -104,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned char* buffer = nullptr;
     uint32_t outSize = 0;
     int ok = extractMember(&buffer, &outSize, name, "fuzz.rar", password);
-    if (ok != (buffer != nullptr) || (!ok && outSize != 0))
-        abort(); // a result that contradicts its buffer
+    if (ok != (buffer != nullptr) || (!ok && outSize != 0)) abort();  // a result that contradicts its buffer
     if (buffer) {
         volatile uint8_t last = outSize ? buffer[outSize - 1] : 0;
         (void)last;

@@ -1,7 +1,7 @@
+#include "soundtrack.h"
 #include "mp3_decode.h"
 #include "onsets.h"
 #include "shell/timeline.h"
-#include "soundtrack.h"
 
 #include <gtest/gtest.h>
 

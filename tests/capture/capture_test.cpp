@@ -94,9 +94,10 @@ TEST_F(Capture, MakesAVideoWithTheMusic)
     const fs::path video = work / "demo.mp4";
     ASSERT_EQ(capture({"--fps", "30", "--size", "320x240", "--to", "3000", "--video", video.string()}), 0);
     const fs::path probe = work / "probe.txt";
-    const std::string command = "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
-                                "-show_entries format=duration -of default=noprint_wrappers=1 '" +
-                                video.string() + "' > '" + probe.string() + "'";
+    const std::string command =
+        "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
+        "-show_entries format=duration -of default=noprint_wrappers=1 '" +
+        video.string() + "' > '" + probe.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string info = readFile(probe);
     EXPECT_NE(info.find("codec_name=h264"), std::string::npos) << info;

@@ -15,7 +15,8 @@ namespace {
 
 class ModelLooks : public GlTest {};
 
-TEST_F(ModelLooks, EachSceneFillsThePictureAtEveryPhase) {
+TEST_F(ModelLooks, EachSceneFillsThePictureAtEveryPhase)
+{
     const std::filesystem::path folder = std::filesystem::path(DEMO_BINARY_DIR) / "content-looks";
     std::filesystem::create_directories(folder);
     for (const SceneCase& scene : SCENE_CASES) {

@@ -16,7 +16,8 @@
 
 namespace {
 
-void drawMesh(Lib3dsFile* file, Lib3dsMesh* mesh) {
+void drawMesh(Lib3dsFile* file, Lib3dsMesh* mesh)
+{
     std::vector<Lib3dsVector> normals(mesh->faces * 3);
     lib3ds_mesh_calculate_normals(mesh, normals.data());
     Lib3dsMatrix inverse;
@@ -31,11 +32,14 @@ void drawMesh(Lib3dsFile* file, Lib3dsMesh* mesh) {
             glMaterialfv(GL_FRONT, GL_AMBIENT, black);
             glMaterialfv(GL_FRONT, GL_DIFFUSE, material->diffuse);
             glMaterialfv(GL_FRONT, GL_SPECULAR, material->specular);
-            glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(std::fmin(128.0, std::pow(2.0, 10.0 * material->shininess))));
+            glMaterialf(GL_FRONT, GL_SHININESS,
+                        static_cast<float>(std::fmin(128.0, std::pow(2.0, 10.0 * material->shininess))));
         }
         glBegin(GL_TRIANGLES);
-        if (material) glColor3f(material->diffuse[0], material->diffuse[1], material->diffuse[2]);
-        else glColor3f(0.8f, 0.8f, 0.8f);
+        if (material)
+            glColor3f(material->diffuse[0], material->diffuse[1], material->diffuse[2]);
+        else
+            glColor3f(0.8f, 0.8f, 0.8f);
         for (int i = 0; i < 3; ++i) {
             glNormal3fv(normals[3 * p + i]);
             glVertex3fv(mesh->pointL[face.points[i]].pos);
@@ -44,7 +48,8 @@ void drawMesh(Lib3dsFile* file, Lib3dsMesh* mesh) {
     }
 }
 
-void drawNode(Lib3dsFile* file, Lib3dsNode* node) {
+void drawNode(Lib3dsFile* file, Lib3dsNode* node)
+{
     for (Lib3dsNode* child = node->childs; child; child = child->next) drawNode(file, child);
     if (node->type != LIB3DS_OBJECT_NODE || std::strcmp(node->name, "$$$DUMMY") == 0) return;
     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, node->name);
@@ -57,7 +62,8 @@ void drawNode(Lib3dsFile* file, Lib3dsNode* node) {
     glPopMatrix();
 }
 
-void setLights(Lib3dsFile* file) {
+void setLights(Lib3dsFile* file)
+{
     GLenum light = GL_LIGHT0;
     for (Lib3dsLight* l = file->lights; l; l = l->next) {
         glEnable(light);
@@ -76,7 +82,8 @@ void setLights(Lib3dsFile* file) {
     }
 }
 
-bool cameraMatrix(Lib3dsFile* file, Lib3dsMatrix out, float* fov) {
+bool cameraMatrix(Lib3dsFile* file, Lib3dsMatrix out, float* fov)
+{
     if (!file->cameras) return false;
     Lib3dsNode* camera = lib3ds_file_node_by_name(file, file->cameras->name, LIB3DS_CAMERA_NODE);
     Lib3dsNode* target = lib3ds_file_node_by_name(file, file->cameras->name, LIB3DS_TARGET_NODE);
@@ -86,13 +93,15 @@ bool cameraMatrix(Lib3dsFile* file, Lib3dsMatrix out, float* fov) {
     return true;
 }
 
-void transform(const Lib3dsMatrix m, const float in[3], float out[3]) {
+void transform(const Lib3dsMatrix m, const float in[3], float out[3])
+{
     for (int r = 0; r < 3; ++r) out[r] = m[0][r] * in[0] + m[1][r] * in[1] + m[2][r] * in[2] + m[3][r];
 }
 
 }  // namespace
 
-bool drawModelView(Lib3dsFile* file, float frame, int width, int height, ViewBackground background) {
+bool drawModelView(Lib3dsFile* file, float frame, int width, int height, ViewBackground background)
+{
     glViewport(0, 0, width, height);
     glClearColor(background.r, background.g, background.b, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -128,7 +137,8 @@ bool drawModelView(Lib3dsFile* file, float frame, int width, int height, ViewBac
     return true;
 }
 
-float viewDepth(Lib3dsFile* file, const float world[3]) {
+float viewDepth(Lib3dsFile* file, const float world[3])
+{
     Lib3dsMatrix camera;
     float fov = 0;
     if (!cameraMatrix(file, camera, &fov)) return 0;
@@ -138,7 +148,8 @@ float viewDepth(Lib3dsFile* file, const float world[3]) {
     return view[1];
 }
 
-void worldPoint(Lib3dsNode* node, Lib3dsMesh* mesh, int i, float out[3]) {
+void worldPoint(Lib3dsNode* node, Lib3dsMesh* mesh, int i, float out[3])
+{
     Lib3dsMatrix inverse;
     lib3ds_matrix_copy(inverse, mesh->matrix);
     lib3ds_matrix_inv(inverse);

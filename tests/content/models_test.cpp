@@ -23,25 +23,29 @@ namespace {
 
 class GeneratedScene : public ::testing::TestWithParam<SceneCase> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         file = savedAndLoaded(GetParam());
         ASSERT_NE(file, nullptr) << "lib3ds could not write and read " << GetParam().fileName;
     }
     FilePtr file;
 };
 
-void forEachNode(Lib3dsNode* first, const std::function<void(Lib3dsNode*)>& visit) {
+void forEachNode(Lib3dsNode* first, const std::function<void(Lib3dsNode*)>& visit)
+{
     for (Lib3dsNode* node = first; node; node = node->next) {
         visit(node);
         forEachNode(node->childs, visit);
     }
 }
 
-bool isDrawable(const Lib3dsNode* node) {
+bool isDrawable(const Lib3dsNode* node)
+{
     return node->type == LIB3DS_OBJECT_NODE && std::strcmp(node->name, "$$$DUMMY") != 0;
 }
 
-TEST_P(GeneratedScene, HasAnimationAndAFirstCameraWithBothNodes) {
+TEST_P(GeneratedScene, HasAnimationAndAFirstCameraWithBothNodes)
+{
     EXPECT_GT(file->frames, 0);
     ASSERT_NE(file->cameras, nullptr);
     // The demo looks through the camera that sorts first; a spare one must not win.
@@ -57,7 +61,8 @@ TEST_P(GeneratedScene, HasAnimationAndAFirstCameraWithBothNodes) {
     EXPECT_LT(camera->data.camera.fov, 90);
 }
 
-TEST_P(GeneratedScene, LightsNeedNoMoreThanTwoGlLights) {
+TEST_P(GeneratedScene, LightsNeedNoMoreThanTwoGlLights)
+{
     // Omni lights share a GL light until a spot light moves on to the next one;
     // a third GL light would stay switched on for every later scene.
     int glLights = 0, pendingOmni = 0, spots = 0;
@@ -78,7 +83,8 @@ TEST_P(GeneratedScene, LightsNeedNoMoreThanTwoGlLights) {
     EXPECT_EQ(glLights, 2);
 }
 
-TEST_P(GeneratedScene, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials) {
+TEST_P(GeneratedScene, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials)
+{
     int drawn = 0;
     std::set<std::string> used;
     forEachNode(file->nodes, [&](Lib3dsNode* node) {
@@ -109,7 +115,8 @@ TEST_P(GeneratedScene, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials) {
     EXPECT_EQ(looks.size(), static_cast<size_t>(materials)) << "two materials look the same";
 }
 
-TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed) {
+TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed)
+{
     // Back faces are culled: a mesh wound inside out would show its far side.
     // Its enclosed volume (divergence theorem) is then negative.
     for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next) {
@@ -124,7 +131,8 @@ TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed) {
             const double u[3] = {a[0] - o[0], a[1] - o[1], a[2] - o[2]}, v[3] = {b[0] - o[0], b[1] - o[1], b[2] - o[2]},
                          w[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
             volume += (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                       u[2] * (v[0] * w[1] - v[1] * w[0])) / 6;
+                       u[2] * (v[0] * w[1] - v[1] * w[0])) /
+                      6;
             smoothed += face.smoothing != 0;
         }
         EXPECT_GT(volume, 0) << mesh->name;
@@ -134,14 +142,14 @@ TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed) {
     }
 }
 
-TEST_P(GeneratedScene, AnimationLoopsWithoutASeam) {
+TEST_P(GeneratedScene, AnimationLoopsWithoutASeam)
+{
     // The frame counter wraps from the last frame to 0: both must show the same pose.
     std::vector<std::vector<float>> first, last, middle;
     auto snapshot = [&](float frame, std::vector<std::vector<float>>& into) {
         lib3ds_file_eval(file.get(), frame);
-        forEachNode(file->nodes, [&](Lib3dsNode* node) {
-            into.emplace_back(&node->matrix[0][0], &node->matrix[0][0] + 16);
-        });
+        forEachNode(file->nodes,
+                    [&](Lib3dsNode* node) { into.emplace_back(&node->matrix[0][0], &node->matrix[0][0] + 16); });
     };
     snapshot(0, first);
     snapshot(static_cast<float>(file->frames), last);
@@ -158,7 +166,8 @@ TEST_P(GeneratedScene, AnimationLoopsWithoutASeam) {
     EXPECT_GE(moving, 5);
 }
 
-TEST_P(GeneratedScene, StaysBetweenTheClipPlanes) {
+TEST_P(GeneratedScene, StaysBetweenTheClipPlanes)
+{
     // The demo's projection keeps depths between 100 and 20000 only.
     for (int step = 0; step < 12; ++step) {
         const float frame = static_cast<float>(file->frames) * step / 12;
@@ -181,7 +190,8 @@ TEST_P(GeneratedScene, StaysBetweenTheClipPlanes) {
     }
 }
 
-TEST_P(GeneratedScene, SameBytesEveryBuild) {
+TEST_P(GeneratedScene, SameBytesEveryBuild)
+{
     auto builtBytes = [](const SceneCase& scene, const std::string& path) {
         FilePtr built(scene.build());
         EXPECT_TRUE(lib3ds_file_save(built.get(), path.c_str()));

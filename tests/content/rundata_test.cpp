@@ -5,10 +5,10 @@
 #include "shell/picture_table.h"
 
 #include <IL/il.h>
-#include <unistd.h>
 #include <lib3ds/camera.h>
 #include <lib3ds/file.h>
 #include <lib3ds/node.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,13 @@ namespace fs = std::filesystem;
 
 const fs::path RUN_DIR = DEMO_RUN_DIR;
 
-
 struct Member {
     std::vector<unsigned char> bytes;
     bool found = false;
 };
 
-Member extract(const char* name, const fs::path& archive) {
+Member extract(const char* name, const fs::path& archive)
+{
     unsigned char* buffer = nullptr;
     uint32_t size = 0;
     Member member;
@@ -47,14 +47,16 @@ Member extract(const char* name, const fs::path& archive) {
 }
 
 // The first of files that the build has not made, or "" when all are there.
-std::string missing(std::initializer_list<fs::path> files) {
+std::string missing(std::initializer_list<fs::path> files)
+{
     for (const fs::path& file : files) {
         if (!fs::exists(file)) return file.string() + " is not built (its generator or the packer has not landed)";
     }
     return "";
 }
 
-TEST(RunFolder, EveryPictureComesOutOfDataDatAndDecodes) {
+TEST(RunFolder, EveryPictureComesOutOfDataDatAndDecodes)
+{
     if (const std::string why = missing({RUN_DIR / "data.dat"}); !why.empty()) GTEST_SKIP() << why;
     ilInit();
     for (const char* name : PICTURE_MEMBERS) {
@@ -70,8 +72,10 @@ TEST(RunFolder, EveryPictureComesOutOfDataDatAndDecodes) {
     }
 }
 
-TEST(RunFolder, TheMusicComesOutOfBothArchives) {
-    if (const std::string why = missing({RUN_DIR / "data.dat", RUN_DIR / "data.rar"}); !why.empty()) GTEST_SKIP() << why;
+TEST(RunFolder, TheMusicComesOutOfBothArchives)
+{
+    if (const std::string why = missing({RUN_DIR / "data.dat", RUN_DIR / "data.rar"}); !why.empty())
+        GTEST_SKIP() << why;
     const Member mp3 = extract("houze.mp3", RUN_DIR / "data.dat");
     ASSERT_TRUE(mp3.found);
     ASSERT_GT(mp3.bytes.size(), 100000u);
@@ -87,7 +91,8 @@ TEST(RunFolder, TheMusicComesOutOfBothArchives) {
         << "chip.mod signature '" << signature << "'";
 }
 
-TEST(RunFolder, BothSceneFilesLoadWithCameraTargetAndAnimation) {
+TEST(RunFolder, BothSceneFilesLoadWithCameraTargetAndAnimation)
+{
     const fs::path paths[] = {RUN_DIR / "data/rirazaz2.3ds", RUN_DIR / "data/mond.3ds"};
     if (const std::string why = missing({paths[0], paths[1]}); !why.empty()) GTEST_SKIP() << why;
     for (const fs::path& path : paths) {
@@ -101,7 +106,8 @@ TEST(RunFolder, BothSceneFilesLoadWithCameraTargetAndAnimation) {
     }
 }
 
-std::vector<char> contents(const fs::path& path) {
+std::vector<char> contents(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
@@ -110,14 +116,15 @@ std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes) {
-    const std::vector<std::string> tools = {TOOL_MAKE_PICTURES, TOOL_MAKE_SOUNDTRACK, TOOL_MAKE_MODULE, TOOL_MAKE_MODELS,
-                                            TOOL_RAR2PACK};
+TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes)
+{
+    const std::vector<std::string> tools = {TOOL_MAKE_PICTURES, TOOL_MAKE_SOUNDTRACK, TOOL_MAKE_MODULE,
+                                            TOOL_MAKE_MODELS, TOOL_RAR2PACK};
     for (const std::string& tool : tools) {
         if (tool.empty()) GTEST_SKIP() << "a generator or the packer has not landed yet";
     }
-    const std::string why = missing({RUN_DIR / "data.dat", RUN_DIR / "data.rar", RUN_DIR / "data/rirazaz2.3ds",
-                                     RUN_DIR / "data/mond.3ds"});
+    const std::string why =
+        missing({RUN_DIR / "data.dat", RUN_DIR / "data.rar", RUN_DIR / "data/rirazaz2.3ds", RUN_DIR / "data/mond.3ds"});
     if (!why.empty()) GTEST_SKIP() << why;
 
     const fs::path scratch = fs::path(::testing::TempDir()) / ("rundata_again_" + std::to_string(getpid()));
@@ -136,8 +143,8 @@ TEST(RunFolder, RebuildingFromSourceGivesTheSameBytes) {
         std::ostringstream command;
         command << shellQuoted(CMAKE_COMMAND_PATH) << " -DPACKER=" << shellQuoted(TOOL_RAR2PACK)
                 << " -DARCHIVE=" << shellQuoted(scratch / archive) << " -DMEMBER_DIR=" << shellQuoted(scratch / dir)
-                << " -DMEMBERS=" << members << " -DEPOCH=" << DATA_EPOCH << " -DPASSWORD=" << DATA_PASSWORD
-                << " -P " << shellQuoted(PACK_SCRIPT);
+                << " -DMEMBERS=" << members << " -DEPOCH=" << DATA_EPOCH << " -DPASSWORD=" << DATA_PASSWORD << " -P "
+                << shellQuoted(PACK_SCRIPT);
         return run(command.str());
     };
     ASSERT_TRUE(pack("data.dat", "dat", DAT_MEMBERS));

@@ -7,11 +7,13 @@
 #include <cstdio>
 
 // CTest runs the cases of one program side by side: each process writes its own files.
-std::string scenePath(const SceneCase& scene) {
+std::string scenePath(const SceneCase& scene)
+{
     return ::testing::TempDir() + "/content_" + std::to_string(getpid()) + "_" + scene.fileName;
 }
 
-FilePtr savedAndLoaded(const SceneCase& scene) {
+FilePtr savedAndLoaded(const SceneCase& scene)
+{
     FilePtr built(scene.build());
     const std::string path = scenePath(scene);
     FilePtr loaded(lib3ds_file_save(built.get(), path.c_str()) ? lib3ds_file_load(path.c_str()) : nullptr);

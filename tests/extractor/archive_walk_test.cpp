@@ -28,15 +28,18 @@ TEST(NamesMatch, FoldsCaseAndSeparators)
         bool match;
     };
     const Case cases[] = {
-        {"data\\pic.jpg", "data/pic.jpg", true},   {"DATA/PIC.JPG", "data\\pic.jpg", true},
-        {"Data_Pic.jpg", "data/pic.jpg", true},    {"a_b", "a/b", true},
-        {"Data\\Pic.JPG", "data/pic.jpg", true},   {"pic.jpg", "data/pic.jpg", false},
-        {"pic.jpg", "pic.jpg2", false},            {"pic.jpg2", "pic.jpg", false},
-        {"\xe4", "\xc4", false}, // only ASCII letters fold
+        {"data\\pic.jpg", "data/pic.jpg", true},
+        {"DATA/PIC.JPG", "data\\pic.jpg", true},
+        {"Data_Pic.jpg", "data/pic.jpg", true},
+        {"a_b", "a/b", true},
+        {"Data\\Pic.JPG", "data/pic.jpg", true},
+        {"pic.jpg", "data/pic.jpg", false},
+        {"pic.jpg", "pic.jpg2", false},
+        {"pic.jpg2", "pic.jpg", false},
+        {"\xe4", "\xc4", false},  // only ASCII letters fold
         {"", "", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(namesMatch(c.asked, c.stored), c.match) << c.asked << " vs " << c.stored;
+    for (const Case& c : cases) EXPECT_EQ(namesMatch(c.asked, c.stored), c.match) << c.asked << " vs " << c.stored;
 }
 
 TEST(ArchiveWalk, FindsMembersByNameAndPosition)
@@ -55,8 +58,7 @@ TEST(ArchiveWalk, FindsMembersByNameAndPosition)
     EXPECT_EQ(missing.result, 0);
     EXPECT_TRUE(missing.nullBuffer);
     EXPECT_TRUE(missing.data.empty());
-    EXPECT_TRUE(logHas(missing.log, kFailure + "absent.txt< and allocated 0 Bytes of unused memory!"))
-        << missing.log;
+    EXPECT_TRUE(logHas(missing.log, kFailure + "absent.txt< and allocated 0 Bytes of unused memory!")) << missing.log;
 }
 
 // The third member of a solid archive needs the first two decoded before it.
@@ -64,9 +66,8 @@ TEST(ArchiveWalk, SolidMemberAfterTwoPredecessors)
 {
     BitWriter first;
     putUniformLzTable(first);
-    for (char c : std::string("abcdefgh"))
-        putLiteral(first, uint8_t(c));
-    BitWriter second; // continues with the same tables and window
+    for (char c : std::string("abcdefgh")) putLiteral(first, uint8_t(c));
+    BitWriter second;  // continues with the same tables and window
     putLongMatch(second, 8, 8);
     BitWriter third;
     putLongMatch(third, 16, 16);
@@ -93,7 +94,7 @@ struct WalkCase {
     ArchiveSpec spec;
     const char* member;
     int result;
-    std::vector<std::string> lines; // in the log of that call
+    std::vector<std::string> lines;  // in the log of that call
 };
 
 MemberBlock subBlock()
@@ -113,10 +114,13 @@ MemberBlock withVersion(uint8_t version)
 std::vector<WalkCase> walkCases()
 {
     std::vector<WalkCase> cases;
-    cases.push_back({"sub-block before", archiveOf({subBlock(), storedMember("m", text("x"))}), "m", 0,
+    cases.push_back({"sub-block before",
+                     archiveOf({subBlock(), storedMember("m", text("x"))}),
+                     "m",
+                     0,
                      {"Sorry, sub-headers not supported."}});
-    cases.push_back({"sub-block after", archiveOf({storedMember("m", text("x")), subBlock()}), "m", 1,
-                     {"Extracted 1 Bytes."}});
+    cases.push_back(
+        {"sub-block after", archiveOf({storedMember("m", text("x")), subBlock()}), "m", 1, {"Extracted 1 Bytes."}});
     cases.push_back({"version 12", archiveOf({withVersion(12)}), "m", 0, {"unknown compression method"}});
     cases.push_back({"version 13", archiveOf({withVersion(13)}), "m", 1, {}});
     cases.push_back({"version 20", archiveOf({withVersion(20)}), "m", 1, {}});
@@ -126,19 +130,25 @@ std::vector<WalkCase> walkCases()
     cases.push_back({"header CRC mismatch", archiveOf({broken}), "m", 1, {"file header broken"}});
     MemberBlock badData = storedMember("m", text("data"));
     badData.fileCrc ^= 1;
-    cases.push_back({"data CRC mismatch", archiveOf({badData}), "m", 0,
+    cases.push_back({"data CRC mismatch",
+                     archiveOf({badData}),
+                     "m",
+                     0,
                      {"CRC32 error - file couldn't be decompressed correctly!"}});
 
     ArchiveSpec sfx = archiveOf({storedMember("m", text("x"))});
     sfx.prefix = text("MZ\x90\x00 self-extracting stub");
-    cases.push_back({"SFX stub", sfx, "m", 0,
+    cases.push_back({"SFX stub",
+                     sfx,
+                     "m",
+                     0,
                      {"unknown archive type (only plain RAR supported (normal and solid archives), SFX "
                       "and Volumes are NOT supported!)",
                       "Not a RAR file"}});
     ArchiveSpec old = archiveOf({});
     old.marker = "RE~^xyz";
-    cases.push_back({"old format", old, "m", 0,
-                     {"Attention: format as OLD detected! Can't handel archive!", "Not a RAR file"}});
+    cases.push_back(
+        {"old format", old, "m", 0, {"Attention: format as OLD detected! Can't handel archive!", "Not a RAR file"}});
     ArchiveSpec alternative = archiveOf({storedMember("m", text("x"))});
     alternative.marker = "Vantor!";
     cases.push_back({"alternative marker", alternative, "m", 1, {}});
@@ -158,8 +168,7 @@ TEST(ArchiveWalk, EdgeCases)
         EXPECT_EQ(e.result, c.result) << c.what << "\n" << e.log;
         EXPECT_EQ(e.nullBuffer, c.result == 0) << c.what;
         if (c.result == 0) {
-            EXPECT_NE(e.log.find(kFailure + c.member + "< and allocated "), std::string::npos)
-                << c.what;
+            EXPECT_NE(e.log.find(kFailure + c.member + "< and allocated "), std::string::npos) << c.what;
         }
         for (const std::string& line : c.lines)
             EXPECT_TRUE(logHas(e.log, line)) << c.what << ": " << line << "\n" << e.log;
@@ -211,8 +220,7 @@ TEST(ArchiveWalk, EncryptedSolidMembersEachRekeyed)
 {
     BitWriter first;
     putUniformLzTable(first);
-    for (char c : std::string("secret"))
-        putLiteral(first, uint8_t(c));
+    for (char c : std::string("secret")) putLiteral(first, uint8_t(c));
     BitWriter second;
     putLongMatch(second, 6, 6);
     MemberBlock a = compressedMember("a", first.finish(), text("secret"));
@@ -300,7 +308,7 @@ TEST(ArchiveList, EveryMemberWithItsFields)
     EXPECT_EQ(listArchive(repoFixture("README.md").c_str(), listing), LIST_NOT_RAR);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -353,4 +361,4 @@ TEST(ArchiveWalk, NullResultPointersRefused)
     EXPECT_EQ(extractMember(&buffer, nullptr, "m", "a.rar", nullptr), 0);
 }
 
-} // namespace
+}  // namespace

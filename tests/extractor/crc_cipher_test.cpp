@@ -16,7 +16,6 @@ TEST(Crc32, KnownValues)
     EXPECT_EQ(crc32Update(crc32Of("a", 1), "bc", 2), 0x352441C2u);
 }
 
-
 TEST(Rar20Cipher, EncryptThenDecryptFromTheSameKey)
 {
     for (const char* password : {"a", "vyr", "password", "a much longer password of many blocks"}) {
@@ -24,8 +23,7 @@ TEST(Rar20Cipher, EncryptThenDecryptFromTheSameKey)
         encrypt.setPassword(password);
         Rar20Cipher decrypt = encrypt;
         uint8_t block[16], original[16];
-        for (int i = 0; i < 16; ++i)
-            original[i] = block[i] = uint8_t(i * 17 + 3);
+        for (int i = 0; i < 16; ++i) original[i] = block[i] = uint8_t(i * 17 + 3);
         encrypt.encryptBlock(block);
         EXPECT_NE(memcmp(block, original, 16), 0);
         decrypt.decryptBlock(block);
@@ -59,4 +57,4 @@ TEST(Rar20Cipher, EmptyPasswordKeepsTheInitialKey)
     EXPECT_EQ(c.substTable[255], 84);
 }
 
-} // namespace
+}  // namespace

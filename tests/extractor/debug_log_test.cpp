@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(DebugLog, BannerBuildLineAndEntryLayout)
 TEST_F(DebugLog, OwnerOnlyAndNeverThroughALink)
 {
     logOpen(path.c_str());
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -140,4 +140,4 @@ TEST(DebugLogPath, TmpdirElseTmp)
     setenv("TMPDIR", saved.c_str(), 1);
 }
 
-} // namespace
+}  // namespace

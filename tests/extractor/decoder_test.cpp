@@ -67,7 +67,7 @@ TEST(Decoder, LengthBonusesByDistance)
         }
         putLongMatch(s.w, 20, distance);
         s.out.match(20, distance);
-        putRecentMatch(s.w, 0, 5); // same distance again, with the recent-match bonuses
+        putRecentMatch(s.w, 0, 5);  // same distance again, with the recent-match bonuses
         s.out.match(5 + (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000), distance);
         DecodeStats stats{};
         Extraction e = s.run(&stats);
@@ -86,13 +86,13 @@ TEST(Decoder, RecentDistancesAndRepeats)
         putShortMatch(s.w, d);
         s.out.match(2, d);
     }
-    putRepeatLast(s.w); // length 2 at distance 9 again, pushed as newest
+    putRepeatLast(s.w);  // length 2 at distance 9 again, pushed as newest
     s.out.match(2, 9);
-    putRecentMatch(s.w, 0, 4); // newest: 9
+    putRecentMatch(s.w, 0, 4);  // newest: 9
     s.out.match(4, 9);
-    putRecentMatch(s.w, 3, 3); // oldest of 9, 7, 9, 9 after the pushes: 7
+    putRecentMatch(s.w, 3, 3);  // oldest of 9, 7, 9, 9 after the pushes: 7
     s.out.match(3, 7);
-    putRepeatLast(s.w); // the last match: 3 at 7
+    putRepeatLast(s.w);  // the last match: 3 at 7
     s.out.match(3, 7);
     DecodeStats stats{};
     Extraction e = s.run(&stats);
@@ -108,7 +108,7 @@ TEST(Decoder, NewTableBlocksWithAndWithoutDeltaBase)
     StreamCase s;
     s.literals("before");
     putNewTable(s.w);
-    putUniformLzTable(s.w, true); // all deltas 0 against the previous lengths
+    putUniformLzTable(s.w, true);  // all deltas 0 against the previous lengths
     s.literals("middle");
     putNewTable(s.w);
     putUniformLzTable(s.w, false);
@@ -140,7 +140,7 @@ TEST(Decoder, FinalMatchOverrunningTheMember)
     s.literals("abcd");
     putLongMatch(s.w, 20, 4);
     Expected truncated = s.out;
-    s.out.bytes.resize(10); // the header claims 10 bytes; the match would give 24
+    s.out.bytes.resize(10);  // the header claims 10 bytes; the match would give 24
     Extraction e = s.run();
     EXPECT_EQ(e.result, 0);
     EXPECT_TRUE(logHas(e.log, "Fatal! Buffer overrun during decompression!")) << e.log;
@@ -150,9 +150,8 @@ TEST(Decoder, MultimediaBlockOfThreeChannels)
 {
     BitWriter w;
     putUniformAudioTable(w, 3);
-    for (uint32_t symbol : {10u, 20u, 30u, 0u, 0u, 0u})
-        putAudioSymbol(w, symbol);
-    putAudioSymbol(w, 256); // back to LZ
+    for (uint32_t symbol : {10u, 20u, 30u, 0u, 0u, 0u}) putAudioSymbol(w, symbol);
+    putAudioSymbol(w, 256);  // back to LZ
     putUniformLzTable(w);
     putLiteral(w, 'z');
     // All weights 0: each channel's byte is its previous byte minus the symbol.
@@ -173,12 +172,12 @@ TEST(Decoder, FewerChannelsRestartAtChannelZero)
 {
     BitWriter w;
     putUniformAudioTable(w, 4);
-    for (uint32_t symbol : {1u, 2u, 3u}) // channels 0, 1, 2: the next would be 3
+    for (uint32_t symbol : {1u, 2u, 3u})  // channels 0, 1, 2: the next would be 3
         putAudioSymbol(w, symbol);
     putAudioSymbol(w, 256);
     putUniformAudioTable(w, 2);
-    putAudioSymbol(w, 4); // channel 0 again: its previous byte was 255
-    putAudioSymbol(w, 5); // channel 1: previous 254
+    putAudioSymbol(w, 4);  // channel 0 again: its previous byte was 255
+    putAudioSymbol(w, 5);  // channel 1: previous 254
     Bytes expected = {255, 254, 253, 251, 249};
     ArchiveSpec spec;
     spec.blocks.push_back(compressedMember("m", w.finish(), expected));
@@ -197,8 +196,7 @@ TEST(DecodeTable, UnusedEntriesCleared)
     buildDecodeTable(lengths, table, 20);
     EXPECT_EQ(table.symbols[0], 5u);
     EXPECT_EQ(table.symbols[1], 9u);
-    for (uint32_t i = 2; i < MAX_TABLE_SYMBOLS; ++i)
-        ASSERT_EQ(table.symbols[i], 0u) << i;
+    for (uint32_t i = 2; i < MAX_TABLE_SYMBOLS; ++i) ASSERT_EQ(table.symbols[i], 0u) << i;
 }
 
 // Over-full and empty tables still decode to symbols of the alphabet,
@@ -212,8 +210,7 @@ TEST(DecodeTable, DamagedTablesStayInTheAlphabet)
         DecodeTable table;
         buildDecodeTable(lengths, table, 48);
         BitInput in{};
-        for (uint32_t i = 0; i < INPUT_BUFFER_SIZE; ++i)
-            in.buffer[i] = uint8_t(i * 151);
+        for (uint32_t i = 0; i < INPUT_BUFFER_SIZE; ++i) in.buffer[i] = uint8_t(i * 151);
         in.top = INPUT_BUFFER_SIZE;
         for (int k = 0; k < 1000; ++k) {
             uint64_t before = uint64_t(in.pos) * 8 + in.bit;
@@ -234,4 +231,4 @@ TEST(BitInput, PeeksPastTheEndReadZero)
     EXPECT_EQ(peekBits(in), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -4,11 +4,11 @@
 #include "extractor/extractor.h"
 #include "extractor/extractor_hooks.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -22,8 +22,7 @@ struct TempDir {
     }
     ~TempDir()
     {
-        if (path != "/tmp")
-            std::filesystem::remove_all(path);
+        if (path != "/tmp") std::filesystem::remove_all(path);
     }
 };
 
@@ -43,7 +42,7 @@ size_t fileSize(const std::string& path)
     return error ? 0 : size_t(size);
 }
 
-} // namespace
+}  // namespace
 
 const std::string& testTempDir() { return tempDir().path; }
 
@@ -64,7 +63,7 @@ Extraction extractFile(const std::string& archivePath, const char* member, const
     if (buffer)
         e.data.assign(buffer, buffer + size);
     else if (size != 0)
-        e.data.assign(1, 0xEE); // a failure must report size 0
+        e.data.assign(1, 0xEE);  // a failure must report size 0
     free(buffer);
 
     std::ifstream log(logFile, std::ios::binary);
@@ -79,12 +78,12 @@ const Bytes* memoryArchive = nullptr;
 
 FILE* openMemoryArchive(const char*)
 {
-    if (memoryArchive->empty()) // fmemopen refuses a size of 0
+    if (memoryArchive->empty())  // fmemopen refuses a size of 0
         return tmpfile();
     return fmemopen(const_cast<uint8_t*>(memoryArchive->data()), memoryArchive->size(), "rb");
 }
 
-} // namespace
+}  // namespace
 
 Extraction extractBytes(const Bytes& archive, const char* member, const char* password)
 {
@@ -107,7 +106,4 @@ std::string sharedFixture(const char* name)
     return std::filesystem::exists(path) ? path : std::string();
 }
 
-std::string repoFixture(const char* name)
-{
-    return std::string(DEMO_SOURCE_DIR) + "/tests/fixtures/rar/" + name;
-}
+std::string repoFixture(const char* name) { return std::string(DEMO_SOURCE_DIR) + "/tests/fixtures/rar/" + name; }

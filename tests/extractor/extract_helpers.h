@@ -22,5 +22,5 @@ Extraction extractBytes(const Bytes& archive, const char* member, const char* pa
 // " - text\n" entries in order, without their time and line.
 bool logHas(const std::string& log, const std::string& text);
 
-std::string sharedFixture(const char* name); // empty when the shared fixtures are absent
+std::string sharedFixture(const char* name);  // empty when the shared fixtures are absent
 std::string repoFixture(const char* name);

@@ -29,47 +29,48 @@ struct HostileCase {
 
 const std::string kDataEnded = "Packed data ended before the member was complete.";
 const std::string kCrcError = "CRC32 error - file couldn't be decompressed correctly!";
-const std::string kIncomplete = "Error - only "; // ... of ... bytes could be decoded.
+const std::string kIncomplete = "Error - only ";  // ... of ... bytes could be decoded.
 
 MemberBlock tableOnly(const uint8_t* lengths, const Bytes& expected)
 {
     BitWriter w;
     putLzTable(w, lengths);
-    for (int i = 0; i < 64; ++i)
-        w.put(0x5A, 8);
+    for (int i = 0; i < 64; ++i) w.put(0x5A, 8);
     return compressedMember("m", w.finish(), expected);
 }
 
 std::vector<HostileCase> hostileCases()
 {
-    const Bytes good = oneMemberArchive(compressedMember("m", literalStream("hello hostile world"),
-                                                         text("hello hostile world")));
+    const Bytes good =
+        oneMemberArchive(compressedMember("m", literalStream("hello hostile world"), text("hello hostile world")));
     std::vector<HostileCase> cases;
     cases.push_back({"truncated in the marker", cut(good, 5), nullptr, {"Not a RAR file"}});
     cases.push_back({"truncated in the main header", cut(good, 15), nullptr, {"Not a RAR file"}});
     cases.push_back({"truncated in the block header", cut(good, 40), nullptr, {}});
-    cases.push_back({"truncated in the packed data", cut(good, good.size() - 8), nullptr,
-                     {kDataEnded, kIncomplete}});
+    cases.push_back({"truncated in the packed data", cut(good, good.size() - 8), nullptr, {kDataEnded, kIncomplete}});
 
     BitWriter far;
     putUniformLzTable(far);
     putLiteral(far, 'a');
     putLongMatch(far, 10, 5000);
     cases.push_back({"match distance beyond the bytes produced",
-                     oneMemberArchive(compressedMember("m", far.finish(), text("aaaaaaaaaaa"))), nullptr,
+                     oneMemberArchive(compressedMember("m", far.finish(), text("aaaaaaaaaaa"))),
+                     nullptr,
                      {kCrcError}});
 
     uint8_t overFull[374];
     memset(overFull, 1, sizeof overFull);
-    cases.push_back({"over-full code lengths", oneMemberArchive(tableOnly(overFull, text("xyz"))), nullptr,
-                     {kCrcError}});
+    cases.push_back(
+        {"over-full code lengths", oneMemberArchive(tableOnly(overFull, text("xyz"))), nullptr, {kCrcError}});
     uint8_t empty[374] = {};
-    cases.push_back({"empty code lengths", oneMemberArchive(tableOnly(empty, Bytes(3000, 'q'))), nullptr,
+    cases.push_back({"empty code lengths",
+                     oneMemberArchive(tableOnly(empty, Bytes(3000, 'q'))),
+                     nullptr,
                      {kDataEnded, kIncomplete}});
 
     MemberBlock longer = compressedMember("m", literalStream("short"), Bytes(5000, 's'));
-    cases.push_back({"unpacked size above what the stream yields", oneMemberArchive(longer), nullptr,
-                     {kDataEnded, kIncomplete}});
+    cases.push_back(
+        {"unpacked size above what the stream yields", oneMemberArchive(longer), nullptr, {kDataEnded, kIncomplete}});
 
     MemberBlock secret = compressedMember("m", literalStream("secret"), text("secret"));
     encryptMember(secret, "right");
@@ -85,7 +86,7 @@ std::vector<HostileCase> hostileCases()
     cases.push_back({"main header size 0", buildArchive(zeroMain), nullptr, {"Not a RAR file"}});
 
     Bytes tinyHeader = oneMemberArchive(storedMember("m", text("x")));
-    tinyHeader[20 + 5] = 3; // block header size below 7
+    tinyHeader[20 + 5] = 3;  // block header size below 7
     tinyHeader[20 + 6] = 0;
     cases.push_back({"block header size 3", tinyHeader, nullptr, {}});
 
@@ -96,7 +97,9 @@ std::vector<HostileCase> hostileCases()
 
     MemberBlock giant = compressedMember("m", literalStream("tiny"), text("tiny"));
     giant.unpackedSize = 0xFFFFFFFFu;
-    cases.push_back({"absurd unpacked size", oneMemberArchive(giant), nullptr,
+    cases.push_back({"absurd unpacked size",
+                     oneMemberArchive(giant),
+                     nullptr,
                      {"Error - unpacked size 4294967295 is more than " + std::to_string(giant.packed.size()) +
                       " packed bytes can yield."}});
 
@@ -114,7 +117,7 @@ TEST(HostileArchives, FailCleanlyWithTheirLogLine)
         EXPECT_TRUE(e.nullBuffer) << c.what;
         EXPECT_TRUE(e.data.empty()) << c.what;
         EXPECT_NE(e.log.find("- Error - couldn't extract >m< and allocated "), std::string::npos) << c.what;
-        for (const std::string& line : c.lines) // each line, or the start of it
+        for (const std::string& line : c.lines)  // each line, or the start of it
             EXPECT_NE(e.log.find("- " + line), std::string::npos) << c.what << ": " << line << "\n" << e.log;
     }
 }
@@ -124,12 +127,10 @@ TEST(HostileArchives, RepeatAtTheFirstCodeLength)
 {
     BitWriter w;
     w.put(0, 2);
-    for (int i = 0; i < 19; ++i)
-        w.put(5, 4);
-    w.put(16, 5); // repeat "previous" 3 times
+    for (int i = 0; i < 19; ++i) w.put(5, 4);
+    w.put(16, 5);  // repeat "previous" 3 times
     w.put(0, 2);
-    for (int i = 3; i < 374; ++i)
-        w.put(i < 298 ? 9 : i < 346 ? 6 : 5, 5);
+    for (int i = 3; i < 374; ++i) w.put(i < 298 ? 9 : i < 346 ? 6 : 5, 5);
     // Symbols 0-2 have no code now; 'k' (code 'k' - 3 among the 9-bit codes) does.
     w.put('k' - 3, 9);
     Extraction e = extractBytes(oneMemberArchive(compressedMember("m", w.finish(), text("k"))), "m");
@@ -178,7 +179,7 @@ TEST(HostileArchives, EverySingleBitFlip)
 {
     for (const SweepArchive& a : sweepArchives()) {
         Bytes whole = readFileBytes(a.path);
-        if (whole.size() > 700) // keeps the sweep to a few seconds
+        if (whole.size() > 700)  // keeps the sweep to a few seconds
             continue;
         Bytes expected = extractFile(a.path, a.member, a.password).data;
         for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
@@ -193,4 +194,4 @@ TEST(HostileArchives, EverySingleBitFlip)
     }
 }
 
-} // namespace
+}  // namespace

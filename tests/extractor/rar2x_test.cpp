@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
 {
     struct Case {
         const char* name;
-        const char* path; // null: refused
+        const char* path;  // null: refused
     };
     const Case cases[] = {
         {"exe\\test.exe", "exe/test.exe"},
@@ -53,14 +53,12 @@ struct ToolRun {
 ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir())
 {
     std::string command = "cd '" + dir + "' && '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
-    for (const std::string& a : args)
-        command += " '" + a + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     ToolRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> chunk;
-    for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
-        run.out.append(chunk.data(), n);
+    for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) run.out.append(chunk.data(), n);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -76,8 +74,7 @@ class Rar2x : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(DEMO_BINARY_DIR "/tools/rar2x/rar2x"))
-            GTEST_SKIP() << "rar2x not built";
+        if (!std::filesystem::exists(DEMO_BINARY_DIR "/tools/rar2x/rar2x")) GTEST_SKIP() << "rar2x not built";
     }
 };
 
@@ -144,8 +141,8 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
                    storedMember("link/inside.txt", {'z'})};
     Bytes archive = buildArchive(spec);
     std::string path = testTempDir() + "/hostile-names.rar";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                std::streamsize(archive.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
     std::filesystem::create_directory_symlink(testTempDir(), dir + "/link");
     ToolRun hostile = rar2x({"x", path}, dir);
     EXPECT_EQ(hostile.status, 1);
@@ -162,4 +159,4 @@ TEST_F(Rar2x, PrintsMemberBytes)
     EXPECT_EQ(run.out, "file1\r\n");
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t LENGTH_BASE[28] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   10,  12,  14,  16,  20,
+constexpr uint32_t LENGTH_BASE[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
                                       24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
 constexpr uint32_t LENGTH_BITS[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
                                       2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
@@ -20,8 +20,7 @@ uint32_t distBits(uint32_t code) { return code < 4 ? 0 : code < 34 ? (code - 2) 
 uint32_t distBase(uint32_t code)
 {
     uint32_t base = 0;
-    for (uint32_t c = 0; c < code; ++c)
-        base += 1u << distBits(c);
+    for (uint32_t c = 0; c < code; ++c) base += 1u << distBits(c);
     return base;
 }
 
@@ -38,34 +37,29 @@ void put32(Bytes& b, uint32_t v)
 
 void putLengthCodes(BitWriter& w)
 {
-    for (int i = 0; i < 19; ++i)
-        w.put(5, 4);
+    for (int i = 0; i < 19; ++i) w.put(5, 4);
 }
 
 void putLengths(BitWriter& w, const uint8_t* lengths, const uint8_t* previous, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i)
-        w.put((lengths[i] - (previous ? previous[i] : 0)) & 15, 5);
+    for (uint32_t i = 0; i < count; ++i) w.put((lengths[i] - (previous ? previous[i] : 0)) & 15, 5);
 }
 
 // Code c of a base/bits table with base[c] + offset <= value.
 uint32_t findCode(const uint32_t* base, const uint32_t* bits, uint32_t n, uint32_t value, uint32_t offset)
 {
     for (uint32_t c = 0; c < n; ++c)
-        if (value >= base[c] + offset && value < base[c] + offset + (1u << bits[c]))
-            return c;
+        if (value >= base[c] + offset && value < base[c] + offset + (1u << bits[c])) return c;
     throw std::invalid_argument("value out of range");
 }
 
-} // namespace
+}  // namespace
 
 void BitWriter::put(uint32_t value, uint32_t count)
 {
     for (uint32_t i = count; i-- > 0;) {
-        if (bitCount % 8 == 0)
-            bytes.push_back(0);
-        if ((value >> i) & 1)
-            bytes.back() |= uint8_t(0x80 >> (bitCount % 8));
+        if (bitCount % 8 == 0) bytes.push_back(0);
+        if ((value >> i) & 1) bytes.back() |= uint8_t(0x80 >> (bitCount % 8));
         ++bitCount;
     }
 }
@@ -81,8 +75,7 @@ void putLzTable(BitWriter& w, const uint8_t* lengths, const uint8_t* previous)
 void putUniformLzTable(BitWriter& w, bool keepPrevious)
 {
     uint8_t lengths[374];
-    for (int i = 0; i < 374; ++i)
-        lengths[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
+    for (int i = 0; i < 374; ++i) lengths[i] = i < 298 ? 9 : i < 346 ? 6 : 5;
     putLzTable(w, lengths, keepPrevious ? lengths : nullptr);
 }
 
@@ -92,8 +85,7 @@ void putUniformAudioTable(BitWriter& w, uint32_t channels, bool keepPrevious)
     w.put(keepPrevious ? 1 : 0, 1);
     w.put(channels - 1, 2);
     putLengthCodes(w);
-    for (uint32_t i = 0; i < channels * 257; ++i)
-        w.put(keepPrevious ? 0 : 9, 5);
+    for (uint32_t i = 0; i < channels * 257; ++i) w.put(keepPrevious ? 0 : 9, 5);
 }
 
 void putLiteral(BitWriter& w, uint8_t byte) { w.put(byte, 9); }
@@ -105,8 +97,7 @@ void putLongMatch(BitWriter& w, uint32_t length, uint32_t distance)
     w.put(270 + lc, 9);
     w.put(length - LENGTH_BASE[lc] - 3, LENGTH_BITS[lc]);
     uint32_t dc = 0;
-    while (dc + 1 < 48 && distBase(dc + 1) + 1 <= distance)
-        ++dc;
+    while (dc + 1 < 48 && distBase(dc + 1) + 1 <= distance) ++dc;
     w.put(dc, 6);
     w.put(distance - distBase(dc) - 1, distBits(dc));
 }
@@ -160,8 +151,7 @@ void encryptMember(MemberBlock& member, const char* password)
     Rar20Cipher cipher;
     cipher.setPassword(password);
     member.packed.resize((member.packed.size() + 15) / 16 * 16, 0);
-    for (size_t i = 0; i < member.packed.size(); i += 16)
-        cipher.encryptBlock(member.packed.data() + i);
+    for (size_t i = 0; i < member.packed.size(); i += 16) cipher.encryptBlock(member.packed.data() + i);
     member.flags |= 0x04;
 }
 
@@ -197,8 +187,7 @@ Bytes buildArchive(const ArchiveSpec& spec)
         put32(h, 0x20);
         h.insert(h.end(), m.name.begin(), m.name.end());
         uint32_t crc = crc32Of(h.data() + 2, 30 + m.name.size()) & 0xFFFF;
-        if (m.breakHeaderCrc)
-            crc ^= 0x5A5A;
+        if (m.breakHeaderCrc) crc ^= 0x5A5A;
         h[0] = uint8_t(crc);
         h[1] = uint8_t(crc >> 8);
         h.insert(h.end(), m.afterName.begin(), m.afterName.end());

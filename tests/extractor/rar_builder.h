@@ -30,12 +30,12 @@ void putLzTable(BitWriter& w, const uint8_t* lengths, const uint8_t* previous = 
 
 // Symbols against the uniform LZ table.
 void putLiteral(BitWriter& w, uint8_t byte);
-void putLongMatch(BitWriter& w, uint32_t length, uint32_t distance); // final length, bonuses included
+void putLongMatch(BitWriter& w, uint32_t length, uint32_t distance);  // final length, bonuses included
 void putShortMatch(BitWriter& w, uint32_t distance);                  // length 2, distance 1..256
 void putRepeatLast(BitWriter& w);
-void putRecentMatch(BitWriter& w, uint32_t age, uint32_t baseLength); // age 0 newest..3; length before bonuses
+void putRecentMatch(BitWriter& w, uint32_t age, uint32_t baseLength);  // age 0 newest..3; length before bonuses
 void putNewTable(BitWriter& w);
-void putAudioSymbol(BitWriter& w, uint32_t symbol); // 0..256 against a uniform audio table
+void putAudioSymbol(BitWriter& w, uint32_t symbol);  // 0..256 against a uniform audio table
 
 struct MemberBlock {
     std::string name;
@@ -46,7 +46,7 @@ struct MemberBlock {
     uint8_t method = 0x33;
     uint16_t flags = 0x8000;
     uint8_t type = 0x74;
-    Bytes afterName;        // extra header bytes (comments, times)
+    Bytes afterName;  // extra header bytes (comments, times)
     bool breakHeaderCrc = false;
     int nameSizeOverride = -1;
 };
@@ -57,7 +57,7 @@ MemberBlock compressedMember(const std::string& name, const Bytes& stream, const
 void encryptMember(MemberBlock& member, const char* password);
 
 struct ArchiveSpec {
-    Bytes prefix;             // e.g. a self-extracting stub before the marker
+    Bytes prefix;  // e.g. a self-extracting stub before the marker
     std::string marker = std::string("Rar!\x1a\x07\x00", 7);
     uint16_t mainFlags = 0;
     uint16_t mainHeaderSize = 13;

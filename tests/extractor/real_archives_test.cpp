@@ -16,7 +16,7 @@ struct RealMember {
     const char* password;
     uint32_t size;
     uint32_t crc;
-    bool inRepo; // copied into tests/fixtures/rar (permissive licence)
+    bool inRepo;  // copied into tests/fixtures/rar (permissive licence)
 };
 
 const RealMember kRealMembers[] = {
@@ -64,8 +64,7 @@ TEST_P(RealArchive, MemberExtractsCrcExact)
 {
     const RealMember& m = GetParam();
     std::string path = fixturePath(m.archive, m.inRepo);
-    if (path.empty())
-        GTEST_SKIP() << "shared fixtures not found under " << DEMO_SHARED_DIR;
+    if (path.empty()) GTEST_SKIP() << "shared fixtures not found under " << DEMO_SHARED_DIR;
     Extraction e = extractFile(path, m.member, m.password);
     ASSERT_EQ(e.result, 1) << e.log;
     EXPECT_FALSE(e.nullBuffer);
@@ -78,8 +77,7 @@ std::string memberTestName(const ::testing::TestParamInfo<RealMember>& info)
 {
     std::string name = std::string(info.param.archive) + "_" + info.param.member;
     for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name + "_" + std::to_string(info.index);
 }
 
@@ -96,8 +94,7 @@ TEST(RealArchives, KnownContents)
     EXPECT_EQ(std::string(e.data.begin(), e.data.begin() + 8), "000\n001\n");
 
     std::string v2 = sharedFixture("test_v2.rar");
-    if (v2.empty())
-        GTEST_SKIP() << "shared fixtures not found";
+    if (v2.empty()) GTEST_SKIP() << "shared fixtures not found";
     Bytes stored = extractFile(v2, "p0.bin").data;
     for (const char* name : {"p1.bin", "p2.bin", "p3.bin", "p4.bin", "p5.bin", "pMM.bin"})
         EXPECT_EQ(extractFile(v2, name).data, stored) << name;
@@ -123,8 +120,7 @@ TEST(RealArchives, OtherFormatsFailCleanly)
         {sharedFixture("dosrar.rar"), "TEST_F~1.TXT", "Packed data ended before the member was complete."},
     };
     for (const Case& c : cases) {
-        if (c.path.empty())
-            continue;
+        if (c.path.empty()) continue;
         Extraction e = extractFile(c.path, c.member, "wrong");
         EXPECT_EQ(e.result, 0) << c.member;
         EXPECT_TRUE(e.nullBuffer);
@@ -149,8 +145,7 @@ TEST(RealArchives, MultimediaBlocks)
     };
     for (const Case& c : cases) {
         std::string path = sharedFixture(c.archive);
-        if (path.empty())
-            GTEST_SKIP() << "shared fixtures not found";
+        if (path.empty()) GTEST_SKIP() << "shared fixtures not found";
         DecodeStats stats{};
         setDecodeStats(&stats);
         Extraction e = extractFile(path, c.member);
@@ -162,4 +157,4 @@ TEST(RealArchives, MultimediaBlocks)
     }
 }
 
-} // namespace
+}  // namespace

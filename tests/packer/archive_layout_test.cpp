@@ -54,7 +54,7 @@ std::vector<FileBlock> walk(const Bytes& a, uint32_t& mainFlags)
 TEST(ArchiveLayout, HeadersDescribeEachMember)
 {
     rarpack::PackMember text = member("dir/text.txt", textSample(60000, 3));
-    text.dosTime = rarpack::dosTimeFromUnix(1700000000, true); // 2023-11-14 22:13:20 UTC
+    text.dosTime = rarpack::dosTimeFromUnix(1700000000, true);  // 2023-11-14 22:13:20 UTC
     text.attributes = 0100755;
     std::vector<rarpack::PackMember> members = {text, member("noise", noiseSample(2000, 1)), member("empty", {})};
     for (bool solid : {false, true}) {
@@ -140,4 +140,4 @@ TEST(ArchiveLayout, RefusesWhatTheFormatCannotHold)
     EXPECT_EQ(rarpack::packArchive({member("a", {1})}, o, archive), rarpack::PackResult::PasswordTooLong);
 }
 
-} // namespace
+}  // namespace

@@ -53,7 +53,8 @@ TEST_F(Cli, StoresNamesRelativeToTheGivenPathAndRoundTrips)
         const char* name;
         const char* file;
     };
-    for (Want w : {Want{"houze.mp3", "/houze.mp3"}, Want{"a.txt", "/assets/a.txt"}, Want{"pics/b.jpg", "/assets/pics/b.jpg"}}) {
+    for (Want w :
+         {Want{"houze.mp3", "/houze.mp3"}, Want{"a.txt", "/assets/a.txt"}, Want{"pics/b.jpg", "/assets/pics/b.jpg"}}) {
         bool ok = false;
         Bytes back = extract(archive, w.name, "vyr", ok);
         EXPECT_TRUE(ok) << w.name;
@@ -103,4 +104,4 @@ TEST_F(Cli, ClearErrors)
     EXPECT_NE(errors.find("two members would be stored as a.txt"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

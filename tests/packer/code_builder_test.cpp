@@ -5,20 +5,19 @@
 #include <numeric>
 
 #include "huffman_code.h"
+#include "pack_samples.h"
 #include "table_block.h"
 #include "wav_probe.h"
-#include "pack_samples.h"
 
 namespace {
 
 using namespace rarpack;
 
-uint64_t kraftSum(const std::vector<uint8_t>& lengths) // in units of 2^-15
+uint64_t kraftSum(const std::vector<uint8_t>& lengths)  // in units of 2^-15
 {
     uint64_t sum = 0;
     for (uint8_t len : lengths)
-        if (len)
-            sum += uint64_t(1) << (15 - len);
+        if (len) sum += uint64_t(1) << (15 - len);
     return sum;
 }
 
@@ -27,8 +26,7 @@ TEST(HuffmanCode, LengthsStayWithinFifteenBitsAndFormACompleteCode)
     // Fibonacci counts would need a 39-bit code without the limit.
     std::vector<uint32_t> counts(40);
     counts[0] = counts[1] = 1;
-    for (size_t i = 2; i < counts.size(); ++i)
-        counts[i] = counts[i - 1] + counts[i - 2];
+    for (size_t i = 2; i < counts.size(); ++i) counts[i] = counts[i - 1] + counts[i - 2];
     std::vector<uint8_t> lengths(counts.size());
     buildCodeLengths(counts, 15, lengths);
     EXPECT_EQ(*std::max_element(lengths.begin(), lengths.end()), 15);
@@ -52,8 +50,8 @@ TEST(HuffmanCode, CanonicalCodesAreOrderedAndPrefixFree)
     std::vector<uint8_t> lengths = {3, 3, 3, 3, 3, 2, 4, 4};
     std::vector<uint16_t> codes(lengths.size());
     buildCanonicalCodes(lengths, codes);
-    EXPECT_EQ(codes[5], 0b00);                // the only 2-bit code comes first
-    EXPECT_EQ(codes[0], 0b010);               // then 3-bit codes in symbol order
+    EXPECT_EQ(codes[5], 0b00);   // the only 2-bit code comes first
+    EXPECT_EQ(codes[0], 0b010);  // then 3-bit codes in symbol order
     EXPECT_EQ(codes[4], 0b110);
     EXPECT_EQ(codes[6], 0b1110);
     EXPECT_EQ(codes[7], 0b1111);
@@ -65,17 +63,18 @@ TEST(HuffmanCode, CanonicalCodesAreOrderedAndPrefixFree)
 }
 
 // Reads the two mode bits at the start of a table block.
-std::pair<bool, bool> modeBits(const BitWriter& out) { return {(out.bytes[0] & 0x80) != 0, (out.bytes[0] & 0x40) != 0}; }
+std::pair<bool, bool> modeBits(const BitWriter& out)
+{
+    return {(out.bytes[0] & 0x80) != 0, (out.bytes[0] & 0x40) != 0};
+}
 
 TEST(TableBlock, SimilarBlockIsSentAsDifferencesAndShorter)
 {
     std::vector<uint8_t> first(LZ_TABLE_SIZE, 0), second;
     packtest::Rng rng{9};
-    for (size_t i = 0; i < 300; ++i)
-        first[i] = uint8_t(4 + rng.below(9));
+    for (size_t i = 0; i < 300; ++i) first[i] = uint8_t(4 + rng.below(9));
     second = first;
-    for (size_t i = 0; i < 300; i += 25)
-        second[i] = uint8_t(second[i] == 12 ? 11 : second[i] + 1);
+    for (size_t i = 0; i < 300; i += 25) second[i] = uint8_t(second[i] == 12 ? 11 : second[i] + 1);
 
     TableState tables;
     BitWriter a;
@@ -108,7 +107,7 @@ TEST(TableBlock, LongerBlockNeverLeansOnLengthsTheLastBlockDidNotSet)
     BitWriter out;
     std::vector<uint8_t> lz(LZ_TABLE_SIZE, 5);
     writeTableBlock(out, tables, TableBlock{false, 1, lz});
-    std::vector<uint8_t> audio(2 * AUDIO_SYMBOLS, 5); // longer than the LZ block
+    std::vector<uint8_t> audio(2 * AUDIO_SYMBOLS, 5);  // longer than the LZ block
     BitWriter second;
     writeTableBlock(second, tables, TableBlock{true, 2, audio});
     EXPECT_EQ(modeBits(second), std::make_pair(true, false));
@@ -132,4 +131,4 @@ TEST(WavProbe, FindsSamplesOfSupportedPcmOnly)
     EXPECT_FALSE(probeWav(packtest::textSample(100, 1)).has_value());
 }
 
-} // namespace
+}  // namespace

@@ -1,13 +1,13 @@
 #include "pack_samples.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "extractor/extractor.h"
 
@@ -30,7 +30,7 @@ void put32(Bytes& out, uint32_t v)
     put16(out, v >> 16);
 }
 
-} // namespace
+}  // namespace
 
 Bytes textSample(size_t size, uint64_t seed)
 {
@@ -41,8 +41,7 @@ Bytes textSample(size_t size, uint64_t seed)
             // Repeat an earlier phrase, near or far.
             size_t len = 10 + rng.below(60);
             size_t from = rng.below(uint32_t(out.size() - len));
-            for (size_t i = 0; i < len; ++i)
-                out.push_back(out[from + i]);
+            for (size_t i = 0; i < len; ++i) out.push_back(out[from + i]);
             continue;
         }
         const char* w = WORDS[rng.below(sizeof WORDS / sizeof *WORDS)];
@@ -60,27 +59,24 @@ Bytes binarySample(size_t size, uint64_t seed)
     uint32_t counter = 0;
     while (out.size() < size) {
         switch (rng.below(4)) {
-        case 0: // a record with a growing id and small fields
+        case 0:  // a record with a growing id and small fields
             put32(out, counter += 1 + rng.below(3));
             put16(out, rng.below(64));
             out.push_back(uint8_t(rng.below(4)));
             out.push_back(0);
             break;
-        case 1: // an opcode-like byte soup from a small alphabet
-            for (int i = 0; i < 12; ++i)
-                out.push_back(uint8_t(0x40 + rng.below(24) * 3));
+        case 1:  // an opcode-like byte soup from a small alphabet
+            for (int i = 0; i < 12; ++i) out.push_back(uint8_t(0x40 + rng.below(24) * 3));
             break;
-        case 2: // a copy of an earlier stretch with one byte changed
+        case 2:  // a copy of an earlier stretch with one byte changed
             if (out.size() > 64) {
                 size_t len = 16 + rng.below(48);
                 size_t from = rng.below(uint32_t(out.size() - len));
-                for (size_t i = 0; i < len; ++i)
-                    out.push_back(out[from + i]);
+                for (size_t i = 0; i < len; ++i) out.push_back(out[from + i]);
                 out.back() ^= 0x5A;
             }
             break;
-        default:
-            out.push_back(uint8_t(rng.next()));
+        default: out.push_back(uint8_t(rng.next()));
         }
     }
     out.resize(size);
@@ -91,8 +87,7 @@ Bytes runsSample(size_t size, uint64_t seed)
 {
     Rng rng{seed};
     Bytes out;
-    while (out.size() < size)
-        out.insert(out.end(), 1 + rng.below(600), uint8_t(rng.below(3) * 85));
+    while (out.size() < size) out.insert(out.end(), 1 + rng.below(600), uint8_t(rng.below(3) * 85));
     out.resize(size);
     return out;
 }
@@ -101,8 +96,7 @@ Bytes noiseSample(size_t size, uint64_t seed)
 {
     Rng rng{seed};
     Bytes out(size);
-    for (uint8_t& b : out)
-        b = uint8_t(rng.next() >> 7);
+    for (uint8_t& b : out) b = uint8_t(rng.next() >> 7);
     return out;
 }
 
@@ -116,8 +110,8 @@ Bytes pcmSamples(size_t frames, int channels, int bitsPerSample, uint64_t seed)
             double freq = 220.0 * (1 + c) * (1.0 + 0.3 * std::sin(f * 1e-4));
             phase[c] += freq / 22050.0;
             phase2[c] += freq * 2.51 / 22050.0;
-            double v = 0.5 * std::sin(2 * std::numbers::pi * phase[c]) + 0.2 * std::sin(2 * std::numbers::pi * phase2[c]) +
-                       0.02 * ((rng.below(2001) / 1000.0) - 1.0);
+            double v = 0.5 * std::sin(2 * std::numbers::pi * phase[c]) +
+                       0.2 * std::sin(2 * std::numbers::pi * phase2[c]) + 0.02 * ((rng.below(2001) / 1000.0) - 1.0);
             if (bitsPerSample == 8) {
                 out.push_back(uint8_t(std::lround(128 + 100 * v)));
             } else {
@@ -162,8 +156,7 @@ struct TemporaryFiles : testing::Environment {
     std::vector<std::string> paths;
     void TearDown() override
     {
-        for (const std::string& p : paths)
-            std::filesystem::remove_all(p);
+        for (const std::string& p : paths) std::filesystem::remove_all(p);
     }
 };
 TemporaryFiles* const temporaryFiles = [] {
@@ -172,15 +165,14 @@ TemporaryFiles* const temporaryFiles = [] {
     return files;
 }();
 
-} // namespace
+}  // namespace
 
 std::string tempPath(const std::string& name)
 {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
     std::string unique = std::string(t->test_suite_name()) + "_" + t->name();
     for (char& c : unique)
-        if (c == '/')
-            c = '_';
+        if (c == '/') c = '_';
     // The process id keeps runs of the same test apart (the suite and the
     // longer property run may go at once).
     std::string path = testing::TempDir() + "packer_" + std::to_string(getpid()) + "_" + unique + "_" + name;
@@ -225,4 +217,4 @@ rarpack::PackMember member(const std::string& name, Bytes data)
     return m;
 }
 
-} // namespace packtest
+}  // namespace packtest

@@ -21,10 +21,10 @@ struct Rng {
     uint32_t below(uint32_t n) { return n ? next() % n : 0; }
 };
 
-Bytes textSample(size_t size, uint64_t seed);   // words, lines, some repeated phrases
-Bytes binarySample(size_t size, uint64_t seed); // records, small integers, tables
-Bytes runsSample(size_t size, uint64_t seed);   // long runs of few values
-Bytes noiseSample(size_t size, uint64_t seed);  // incompressible
+Bytes textSample(size_t size, uint64_t seed);    // words, lines, some repeated phrases
+Bytes binarySample(size_t size, uint64_t seed);  // records, small integers, tables
+Bytes runsSample(size_t size, uint64_t seed);    // long runs of few values
+Bytes noiseSample(size_t size, uint64_t seed);   // incompressible
 // Sums of drifting sines with noise; `frameBytes` = channels * bytes per sample.
 Bytes pcmSamples(size_t frames, int channels, int bitsPerSample, uint64_t seed);
 Bytes wavFile(const Bytes& samples, int channels, int bitsPerSample, bool trailingChunk = false);
@@ -42,4 +42,4 @@ Bytes extract(const std::string& archive, const std::string& member, const std::
 
 rarpack::PackMember member(const std::string& name, Bytes data);
 
-} // namespace packtest
+}  // namespace packtest

@@ -22,8 +22,7 @@ Bytes randomContent(Rng& rng)
 {
     static const size_t SIZES[] = {0, 1, 2, 3, 17, 255, 4096, 9000, 40000, 150000};
     size_t size = SIZES[rng.below(sizeof SIZES / sizeof *SIZES)];
-    if (rng.below(4) == 0)
-        size = rng.below(30000);
+    if (rng.below(4) == 0) size = rng.below(30000);
     uint64_t seed = rng.next();
     switch (rng.below(6)) {
     case 0: return textSample(size, seed);
@@ -36,7 +35,7 @@ Bytes randomContent(Rng& rng)
         Bytes pcm = pcmSamples(size / size_t(channels * bits / 8) + 1, channels, bits, seed);
         return rng.below(2) ? wavFile(pcm, channels, bits, rng.below(2)) : pcm;
     }
-    default: { // a splice of the others
+    default: {  // a splice of the others
         Bytes out = textSample(size / 3, seed);
         Bytes more = binarySample(size / 3, seed + 1);
         Bytes pcm = pcmSamples(size / 6, 1, 16, seed + 2);
@@ -61,13 +60,11 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
         o.password = rng.below(2) ? "" : std::string(1 + rng.below(20), char('a' + rng.below(26)));
         std::vector<rarpack::PackMember> members;
         size_t count = 1 + rng.below(4);
-        for (size_t i = 0; i < count; ++i)
-            members.push_back(member("m" + std::to_string(i), randomContent(rng)));
-        if (round < firstPacked)
-            continue;
-        SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << ": level " << o.level
-                                        << " solid " << o.solid << " multimedia " << int(o.multimedia)
-                                        << " password '" << o.password << "'");
+        for (size_t i = 0; i < count; ++i) members.push_back(member("m" + std::to_string(i), randomContent(rng)));
+        if (round < firstPacked) continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << ": level " << o.level << " solid "
+                                        << o.solid << " multimedia " << int(o.multimedia) << " password '" << o.password
+                                        << "'");
         std::string archive = packToFile(members, o, "property.rar");
         for (const rarpack::PackMember& m : members) {
             bool ok = false;
@@ -77,4 +74,4 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
     }
 }
 
-} // namespace
+}  // namespace

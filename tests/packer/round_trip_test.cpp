@@ -101,17 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, testing::ValuesIn(MODES),
 TEST(RoundTripLarge, WindowWrapsAndFarRepeats)
 {
     Bytes oneMiBPlus = textSample(0x100001, 11);
-    for (size_t i = 0; i < oneMiBPlus.size(); i += 7)
-        oneMiBPlus[i] = uint8_t(i >> 5); // mostly literals, some matches
+    for (size_t i = 0; i < oneMiBPlus.size(); i += 7) oneMiBPlus[i] = uint8_t(i >> 5);  // mostly literals, some matches
     Bytes threeMiB = binarySample(0x300000, 12);
     Bytes text = textSample(0x30000, 13);
     for (size_t at : {size_t(0x60000), size_t(0x150000), size_t(0x2A0000)}) {
-        std::copy(text.begin(), text.end(), threeMiB.begin() + ptrdiff_t(at)); // far repeats
+        std::copy(text.begin(), text.end(), threeMiB.begin() + ptrdiff_t(at));  // far repeats
         std::copy(text.begin(), text.begin() + 0x3000, threeMiB.begin() + ptrdiff_t(at + 0x3000));
     }
     std::vector<rarpack::PackMember> members = {member("wrap", oneMiBPlus), member("three", threeMiB)};
-    for (const Mode& mode : {Mode{"plain", 1, false, MultimediaMode::Off, ""},
-                             Mode{"solid", 2, true, MultimediaMode::Auto, "vyr"}}) {
+    for (const Mode& mode :
+         {Mode{"plain", 1, false, MultimediaMode::Off, ""}, Mode{"solid", 2, true, MultimediaMode::Auto, "vyr"}}) {
         SCOPED_TRACE(mode.label);
         expectAllBack(packToFile(members, optionsOf(mode), "large.rar"), members, mode.password);
     }
@@ -129,4 +128,4 @@ TEST(RoundTrip, WrongPasswordFailsTheCrcTest)
     EXPECT_TRUE(back.empty());
 }
 
-} // namespace
+}  // namespace

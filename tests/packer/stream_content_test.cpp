@@ -28,20 +28,18 @@ Bytes allKindsSample()
     Bytes out = textSample(0x50000, 21);
     Bytes block(out.begin() + 0x1000, out.begin() + 0x1400);
     auto append = [&](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
-    append(block); // distance > 0x40000
+    append(block);  // distance > 0x40000
     Bytes near(out.end() - 0x3000, out.end() - 0x2C00);
-    append(near); // distance 0x2000..0x40000
+    append(near);  // distance 0x2000..0x40000
     Rng rng{5};
-    for (int i = 0; i < 400; ++i) { // "xyzAB" "xyzCD" ...: recent distances and short matches
+    for (int i = 0; i < 400; ++i) {  // "xyzAB" "xyzCD" ...: recent distances and short matches
         out.insert(out.end(), {'x', 'y', 'z', 'w'});
         out.push_back(uint8_t('a' + rng.below(26)));
         out.push_back(uint8_t('a' + rng.below(26)));
-        if (i % 7 == 0)
-            out.insert(out.end(), out.end() - 40, out.end() - 30);
+        if (i % 7 == 0) out.insert(out.end(), out.end() - 40, out.end() - 30);
     }
-    Bytes tail = textSample(0x20000, 22); // statistics shift
-    for (uint8_t& b : tail)
-        b = uint8_t(b ^ 0x80);
+    Bytes tail = textSample(0x20000, 22);  // statistics shift
+    for (uint8_t& b : tail) b = uint8_t(b ^ 0x80);
     append(tail);
     return out;
 }
@@ -145,11 +143,9 @@ TEST(StreamContent, SolidMembersContinueTheStream)
     std::vector<rarpack::PackedMemberInfo> info;
     std::string archive = packToFile(members, o, "solid.rar", &info);
     EXPECT_FALSE(info[0].solidContinuation);
-    for (size_t i = 1; i < members.size(); ++i)
-        EXPECT_TRUE(info[i].solidContinuation);
+    for (size_t i = 1; i < members.size(); ++i) EXPECT_TRUE(info[i].solidContinuation);
     EXPECT_LT(info[3].packedSize, 200u);
-    for (const rarpack::PackMember& m : members)
-        statsOfExtracting(archive, m.name, m.data, "vyr");
+    for (const rarpack::PackMember& m : members) statsOfExtracting(archive, m.name, m.data, "vyr");
 }
 
 // A solid member that the tables in force can code goes without a table
@@ -157,7 +153,7 @@ TEST(StreamContent, SolidMembersContinueTheStream)
 TEST(StreamContent, SolidMemberMayKeepTheTablesInForce)
 {
     Bytes first = textSample(20000, 71);
-    Bytes second = textSample(1500, 72); // same words, too short to pay for tables
+    Bytes second = textSample(1500, 72);  // same words, too short to pay for tables
     rarpack::PackOptions o;
     o.solid = true;
     std::string archive = packToFile({member("a", first), member("b", second)}, o, "keep.rar");
@@ -165,4 +161,4 @@ TEST(StreamContent, SolidMemberMayKeepTheTablesInForce)
     EXPECT_EQ(s.lzTableBlocks, 1u) << "only the first member's";
 }
 
-} // namespace
+}  // namespace

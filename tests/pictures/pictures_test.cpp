@@ -1,7 +1,7 @@
 // The generated pictures: the names the texture table asks for, decodable by
 // the demo's image library, clean masks, and the same bytes on every run.
-#include "shell/picture_table.h"
 #include "picture_set.h"
+#include "shell/picture_table.h"
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ struct Decoded {
 };
 
 // Decodes as the demo does: ilLoadL with the type forced to JPEG.
-bool decode(const std::vector<uint8_t>& bytes, Decoded& out) {
+bool decode(const std::vector<uint8_t>& bytes, Decoded& out)
+{
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
@@ -45,7 +46,8 @@ bool decode(const std::vector<uint8_t>& bytes, Decoded& out) {
     return loaded;
 }
 
-std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+std::vector<uint8_t> readFile(const std::filesystem::path& path)
+{
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
@@ -54,7 +56,8 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
 class GeneratedFolder {
 public:
     GeneratedFolder()
-        : path_(std::filesystem::temp_directory_path() / ("make_pictures_test_" + std::to_string(getpid()))) {
+        : path_(std::filesystem::temp_directory_path() / ("make_pictures_test_" + std::to_string(getpid())))
+    {
         std::filesystem::remove_all(path_);
         const std::string command = std::string(MAKE_PICTURES) + " '" + path_.string() + "'";
         exitStatus_ = std::system(command.c_str());
@@ -63,7 +66,8 @@ public:
 
     int exitStatus() const { return exitStatus_; }
     std::vector<uint8_t> file(const std::string& name) const { return readFile(path_ / name); }
-    size_t fileCount() const {
+    size_t fileCount() const
+    {
         return std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator());
     }
 
@@ -72,7 +76,8 @@ private:
     int exitStatus_;
 };
 
-void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder) {
+void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder)
+{
     auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
     for (const char* name : PICTURE_MEMBERS) {
         Decoded picture;
@@ -84,7 +89,8 @@ void expectEveryPictureDecodesAtAPowerOfTwoSize(const GeneratedFolder& folder) {
 
 // A mask multiplies the background: it must be black or white (grey only on
 // its edges), and its image must be black wherever the mask keeps the background.
-void expectMasksBlackAndWhiteHidingNothingOfTheirImage(const GeneratedFolder& folder) {
+void expectMasksBlackAndWhiteHidingNothingOfTheirImage(const GeneratedFolder& folder)
+{
     for (size_t slot = 1; slot < NAME_COUNT; ++slot) {
         if (!isMask(PICTURE_MEMBERS[slot])) continue;
         SCOPED_TRACE(PICTURE_MEMBERS[slot]);
@@ -120,7 +126,8 @@ void expectMasksBlackAndWhiteHidingNothingOfTheirImage(const GeneratedFolder& fo
 }
 
 // One run of the generator serves all checks of its output: a run takes seconds.
-TEST(PicturesTest, WritesTheTextureTableAsJpegsTheImageLibraryReadsWithCleanMasks) {
+TEST(PicturesTest, WritesTheTextureTableAsJpegsTheImageLibraryReadsWithCleanMasks)
+{
     const GeneratedFolder folder;
     ASSERT_EQ(folder.exitStatus(), 0);
     EXPECT_EQ(folder.fileCount(), NAME_COUNT);
@@ -129,7 +136,8 @@ TEST(PicturesTest, WritesTheTextureTableAsJpegsTheImageLibraryReadsWithCleanMask
     expectMasksBlackAndWhiteHidingNothingOfTheirImage(folder);
 }
 
-TEST(PicturesTest, SameNamesAndBytesInAnotherRun) {
+TEST(PicturesTest, SameNamesAndBytesInAnotherRun)
+{
     const GeneratedFolder folder;
     ASSERT_EQ(folder.exitStatus(), 0);
     const std::vector<Picture> inProcess = pictures::makePictures();

@@ -94,10 +94,22 @@ TEST_F(LayerTest, MaskMultipliesAndImageAddsOrFactorsBlend)
     const Rgb background = {100, 50, 0};
     const Rgb image = {50, 100, 200};
     const Case cases[] = {
-        {"white mask adds", LAYER_MASKED, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, WHITE, WHITE,
-         {150, 150, 200}, {150, 150, 200}},
-        {"black mask clears, then adds", LAYER_MASKED, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, BLACK, WHITE,
-         {50, 100, 200}, {150, 150, 200}},
+        {"white mask adds",
+         LAYER_MASKED,
+         GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA,
+         WHITE,
+         WHITE,
+         {150, 150, 200},
+         {150, 150, 200}},
+        {"black mask clears, then adds",
+         LAYER_MASKED,
+         GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA,
+         BLACK,
+         WHITE,
+         {50, 100, 200},
+         {150, 150, 200}},
         {"one/one adds", LAYER_BLENDED, GL_ONE, GL_ONE, BLACK, BLACK, {150, 150, 200}, {150, 150, 200}},
     };
     for (const Case& c : cases) {

@@ -24,8 +24,7 @@ int extractFromFakeArchive(unsigned char** outBuffer, uint32_t* outSize, const c
     *outBuffer = nullptr;
     *outSize = 0;
     const auto member = fakeArchive.find(memberName);
-    if (std::strcmp(archiveName, "data.dat") != 0 || std::strcmp(password, "vyr") != 0 ||
-        member == fakeArchive.end())
+    if (std::strcmp(archiveName, "data.dat") != 0 || std::strcmp(password, "vyr") != 0 || member == fakeArchive.end())
         return 0;
     *outSize = uint32_t(member->second.size());
     *outBuffer = static_cast<unsigned char*>(std::malloc(member->second.size()));
@@ -115,7 +114,7 @@ TEST_F(LoaderTest, TakesExactlyOneHundredStepsAndLoadsEveryPictureInSlotOrder)
 // leaves its slot at 0 (drawn untextured), while the others load.
 TEST_F(LoaderTest, MissingOrBrokenPictureLeavesOnlyItsOwnSlotEmpty)
 {
-    fakeArchive.erase("dancewm.jpg");  // slot 29
+    fakeArchive.erase("dancewm.jpg");                                                         // slot 29
     fakeArchive["gfx.jpg"] = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};  // slot 17
     textureLoader.start();
     while (textureLoader.done != 1) textureLoader.step();

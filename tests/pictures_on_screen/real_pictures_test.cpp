@@ -94,7 +94,8 @@ TEST_F(RealPicturesTest, SceneAAlongItsWindow)
         nextMark += save;
         const bool carriesOver = phase == 1 || phase == 3 || (phase >= 4 && phaseFrames[4] <= 30);
         if (save || carriesOver) sceneA.draw();
-        if (save) savePng(picturePath("real_scene_a_" + std::to_string(int(t)) + "_phase" + std::to_string(phase) + ".png"));
+        if (save)
+            savePng(picturePath("real_scene_a_" + std::to_string(int(t)) + "_phase" + std::to_string(phase) + ".png"));
     }
     EXPECT_EQ(sceneA.phase, 5.0f);
     EXPECT_LE(sceneAPersistent.veilAlpha, 0.0f);
@@ -107,8 +108,8 @@ TEST_F(RealPicturesTest, SceneBAlongItsWindow)
     size_t nextMark = 0;
     sceneBPersistent = {};
     sceneB.init();
-    for (float t = timeline::SCENE_WINDOWS[SCENE_B].from + FRAME_MS; timeline::inside(timeline::SCENE_WINDOWS[SCENE_B], t);
-         t += FRAME_MS) {
+    for (float t = timeline::SCENE_WINDOWS[SCENE_B].from + FRAME_MS;
+         timeline::inside(timeline::SCENE_WINDOWS[SCENE_B], t); t += FRAME_MS) {
         // A few frames before each saved one are enough for the flash's fade.
         if (nextMark == marks.size() || t < marks[nextMark] - 200) continue;
         elapsedMs = t;

@@ -180,7 +180,8 @@ TEST(Sound, PositionFollowsTheDeviceSmoothlyAndInStep)
     // The drift is judged only if the device itself kept pace; a loaded
     // machine that starves its thread for long is no fault of the clock.
     if (std::abs(deviceMs - wallMs) > 60)
-        GTEST_SKIP() << "the device's thread fell " << wallMs - deviceMs << " ms behind: a loaded machine, not the clock";
+        GTEST_SKIP() << "the device's thread fell " << wallMs - deviceMs
+                     << " ms behind: a loaded machine, not the clock";
 
     ASSERT_GT(settling.size(), 50u);
     ASSERT_GT(settled.size(), 50u);

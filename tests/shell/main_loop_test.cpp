@@ -56,8 +56,9 @@ TEST(Settings, DefaultsAreTheCompiledInOnes)
     EXPECT_EQ(settings.width, 800);
     EXPECT_EQ(settings.height, 600);
     EXPECT_EQ(settings.bitsPerPixel, 32);
-    EXPECT_STREQ(settings.windowTitle, "\xB7Sidewinds\xB7ZOK\xB7"
-                                       "for KALTO <> Minevald");
+    EXPECT_STREQ(settings.windowTitle,
+                 "\xB7Sidewinds\xB7ZOK\xB7"
+                 "for KALTO <> Minevald");
     EXPECT_EQ(settings.fullScreen, 1);
     EXPECT_EQ(settings.musicKind, MUSIC_STREAM);
     EXPECT_EQ(settings.volume, 255);

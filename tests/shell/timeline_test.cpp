@@ -17,12 +17,11 @@ struct SceneCase {
 
 // Every boundary is open at both ends: a time on one draws nothing.
 const SceneCase SCENE_CASES[] = {
-    {-1, SCENE_NONE},      {0, SCENE_NONE},       {0.5f, SCENE_A},       {29534, SCENE_A},
-    {29535, SCENE_NONE},   {29536, SCENE_B},      {36917, SCENE_B},      {36918, SCENE_NONE},
-    {36919, SCENE_C},      {44370, SCENE_C},      {44371, SCENE_NONE},   {44372, SCENE_D},
-    {66451, SCENE_D},      {66452, SCENE_NONE},   {66453, SCENE_E},      {73929, SCENE_NONE},
-    {73930, SCENE_F},      {88603, SCENE_NONE},   {88604, SCENE_G},      {104293, SCENE_NONE},
-    {104294, SCENE_H},     {105499, SCENE_H},     {105999, SCENE_H},     {106000, SCENE_NONE},
+    {-1, SCENE_NONE},    {0, SCENE_NONE},   {0.5f, SCENE_A},     {29534, SCENE_A},     {29535, SCENE_NONE},
+    {29536, SCENE_B},    {36917, SCENE_B},  {36918, SCENE_NONE}, {36919, SCENE_C},     {44370, SCENE_C},
+    {44371, SCENE_NONE}, {44372, SCENE_D},  {66451, SCENE_D},    {66452, SCENE_NONE},  {66453, SCENE_E},
+    {73929, SCENE_NONE}, {73930, SCENE_F},  {88603, SCENE_NONE}, {88604, SCENE_G},     {104293, SCENE_NONE},
+    {104294, SCENE_H},   {105499, SCENE_H}, {105999, SCENE_H},   {106000, SCENE_NONE},
 };
 
 }  // namespace
@@ -38,8 +37,8 @@ TEST(Timeline, SceneAPhaseCountsThePassedMarks)
         float t;
         float phase;
     } cases[] = {
-        {1, 0},         {12956, 0},     {12957, 1},     {14791, 1},     {14792, 2},     {17983, 2},
-        {17984, 3},     {18483, 3},     {18484, 4},     {25866, 4},     {25867, 5},     {29534, 5},
+        {1, 0},     {12956, 0}, {12957, 1}, {14791, 1}, {14792, 2}, {17983, 2},
+        {17984, 3}, {18483, 3}, {18484, 4}, {25866, 4}, {25867, 5}, {29534, 5},
     };
     for (const auto& c : cases) {
         sceneA.phase = -1;
@@ -79,9 +78,9 @@ TEST(Timeline, SceneDCueIsTheSectionOrABeat)
         float t;
         int cue;
     } cases[] = {
-        {44372, 2}, {44650, 2}, {44651, 1}, {44679, 1}, {44680, 2}, {47500, 1}, {49380, 1}, {51708, 2},
-        {51710, 3}, {52020, 1}, {53880, 1}, {55800, 1}, {57600, 1}, {59091, 3}, {59093, 4}, {59450, 1},
-        {61330, 1}, {63170, 1}, {63185, 4}, {66451, 4},
+        {44372, 2}, {44650, 2}, {44651, 1}, {44679, 1}, {44680, 2}, {47500, 1}, {49380, 1},
+        {51708, 2}, {51710, 3}, {52020, 1}, {53880, 1}, {55800, 1}, {57600, 1}, {59091, 3},
+        {59093, 4}, {59450, 1}, {61330, 1}, {63170, 1}, {63185, 4}, {66451, 4},
     };
     for (const auto& c : cases) {
         sceneD.cue = -1;

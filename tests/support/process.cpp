@@ -94,7 +94,8 @@ bool VirtualDisplay::start()
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         if (access(lock.c_str(), F_OK) == 0) continue;
         name = ":" + std::to_string(number);
-        if (!server.start({"/usr/bin/Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, "")) return false;
+        if (!server.start({"/usr/bin/Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, ""))
+            return false;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int tries = 0; tries < 100; ++tries) {
             if (access(socket.c_str(), F_OK) == 0) return true;

@@ -120,9 +120,9 @@ int main(int argc, char** argv)
         }
         if (frame % 60 == 0 || sceneSet.finished) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::fprintf(stderr, "%scapture: %6.1f s of %.1f s, %d frames written, %.1f frames/s%s",
-                         tty ? "\r" : "", ms / 1000.0, timeline::END_MARK / 1000.0, written,
-                         seconds > 0 ? (frame + 1) / seconds : 0.0, tty ? "" : "\n");
+            std::fprintf(stderr, "%scapture: %6.1f s of %.1f s, %d frames written, %.1f frames/s%s", tty ? "\r" : "",
+                         ms / 1000.0, timeline::END_MARK / 1000.0, written, seconds > 0 ? (frame + 1) / seconds : 0.0,
+                         tty ? "" : "\n");
         }
     }
     if (tty) std::fputc('\n', stderr);

@@ -7,10 +7,10 @@ struct CaptureOptions {
     int width = 800;
     int height = 600;
     int fromMs = 0;
-    int toMs = -1;           // -1: to the end of the demo
+    int toMs = -1;  // -1: to the end of the demo
     std::string dataDir = ".";
-    std::string framesDir;   // PNG frames go here, or
-    std::string videoFile;   // an MP4 with the music
+    std::string framesDir;  // PNG frames go here, or
+    std::string videoFile;  // an MP4 with the music
 };
 
 // Parses the command line; on a mistake returns false with the reason in error.

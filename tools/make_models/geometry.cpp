@@ -14,22 +14,25 @@ Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 float length(Vec3 a) { return std::sqrt(dot(a, a)); }
 Vec3 normalized(Vec3 a) { return a * (1.0f / length(a)); }
 
-uint16_t MeshData::addPoint(Vec3 p) {
+uint16_t MeshData::addPoint(Vec3 p)
+{
     points.push_back(p);
     return static_cast<uint16_t>(points.size() - 1);
 }
 
-void MeshData::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint32_t smoothing, const std::string& material) {
+void MeshData::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint32_t smoothing, const std::string& material)
+{
     faces.push_back({a, b, c, smoothing, material});
 }
 
-void MeshData::addQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint32_t smoothing,
-                       const std::string& material) {
+void MeshData::addQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint32_t smoothing, const std::string& material)
+{
     addTriangle(a, b, c, smoothing, material);
     addTriangle(a, c, d, smoothing, material);
 }
 
-void MeshData::append(const MeshData& other, Vec3 offset) {
+void MeshData::append(const MeshData& other, Vec3 offset)
+{
     const auto base = static_cast<uint16_t>(points.size());
     for (Vec3 p : other.points) points.push_back(p + offset);
     for (MeshFace f : other.faces) {
@@ -40,20 +43,22 @@ void MeshData::append(const MeshData& other, Vec3 offset) {
     }
 }
 
-void MeshData::translate(Vec3 offset) {
+void MeshData::translate(Vec3 offset)
+{
     for (Vec3& p : points) p = p + offset;
 }
 
-MeshData icosphere(float radius, int levels, uint32_t smoothing, const std::string& material) {
+MeshData icosphere(float radius, int levels, uint32_t smoothing, const std::string& material)
+{
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<Vec3> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vec3> corners = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     struct Tri {
         uint16_t a, b, c;
     };
-    std::vector<Tri> tris = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+    std::vector<Tri> tris = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                             {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+                             {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     MeshData mesh;
     for (Vec3 c : corners) mesh.addPoint(normalized(c));
     for (int level = 0; level < levels; ++level) {
@@ -78,7 +83,8 @@ MeshData icosphere(float radius, int levels, uint32_t smoothing, const std::stri
     return mesh;
 }
 
-MeshData torus(float majorRadius, float tubeRadius, int segments, int sides, const std::string& material) {
+MeshData torus(float majorRadius, float tubeRadius, int segments, int sides, const std::string& material)
+{
     MeshData mesh;
     for (int i = 0; i < segments; ++i) {
         const float u = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
@@ -96,7 +102,8 @@ MeshData torus(float majorRadius, float tubeRadius, int segments, int sides, con
 }
 
 MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmoothing, const std::string& material,
-                 float bulge) {
+                 float bulge)
+{
     MeshData mesh;
     const auto n = static_cast<int>(outline.size());
     Vec2 centre{0, 0};
@@ -117,11 +124,15 @@ MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmo
         const uint32_t smoothing = side < 0 ? SMOOTH_FRONT : SMOOTH_BACK;
         for (int i = 0; i < n; ++i) {
             for (int k = 0; k + 1 < rings; ++k) {
-                if (side < 0) mesh.addQuad(at(k, i), at(k, i + 1), at(k + 1, i + 1), at(k + 1, i), smoothing, material);
-                else mesh.addQuad(at(k, i), at(k + 1, i), at(k + 1, i + 1), at(k, i + 1), smoothing, material);
+                if (side < 0)
+                    mesh.addQuad(at(k, i), at(k, i + 1), at(k + 1, i + 1), at(k + 1, i), smoothing, material);
+                else
+                    mesh.addQuad(at(k, i), at(k + 1, i), at(k + 1, i + 1), at(k, i + 1), smoothing, material);
             }
-            if (side < 0) mesh.addTriangle(middle, at(rings - 1, i), at(rings - 1, i + 1), smoothing, material);
-            else mesh.addTriangle(middle, at(rings - 1, i + 1), at(rings - 1, i), smoothing, material);
+            if (side < 0)
+                mesh.addTriangle(middle, at(rings - 1, i), at(rings - 1, i + 1), smoothing, material);
+            else
+                mesh.addTriangle(middle, at(rings - 1, i + 1), at(rings - 1, i), smoothing, material);
         }
     }
     // Side walls get their own points so that they never smooth into the caps.
@@ -136,7 +147,8 @@ MeshData extrude(const std::vector<Vec2>& outline, float depth, uint32_t sideSmo
     return mesh;
 }
 
-MeshData extrudeAnnulus(float outerRadius, float innerRadius, int segments, float depth, const std::string& material) {
+MeshData extrudeAnnulus(float outerRadius, float innerRadius, int segments, float depth, const std::string& material)
+{
     MeshData mesh;
     const float front = -depth / 2, back = depth / 2;
     // Rows of points: outer front, outer back, inner front, inner back, each for caps and walls apart.
@@ -164,7 +176,8 @@ MeshData extrudeAnnulus(float outerRadius, float innerRadius, int segments, floa
     return mesh;
 }
 
-MeshData box(Vec3 size, const std::string& material) {
+MeshData box(Vec3 size, const std::string& material)
+{
     MeshData mesh;
     const Vec3 h = size * 0.5f;
     // One quad per side, four points of its own, no smoothing: crisp edges.
@@ -182,7 +195,8 @@ MeshData box(Vec3 size, const std::string& material) {
     return mesh;
 }
 
-MeshData cone(float radius0, float radius1, float z0, float z1, int segments, const std::string& material) {
+MeshData cone(float radius0, float radius1, float z0, float z1, int segments, const std::string& material)
+{
     MeshData mesh;
     for (int i = 0; i < segments; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);

@@ -22,7 +22,7 @@ struct Vec2 {
 };
 
 struct MeshFace {
-    uint16_t a, b, c;  // counter-clockwise seen from outside
+    uint16_t a, b, c;    // counter-clockwise seen from outside
     uint32_t smoothing;  // bit mask: faces sharing a bit share normals
     std::string material;
 };

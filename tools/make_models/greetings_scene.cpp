@@ -14,7 +14,8 @@ namespace {
 constexpr int FRAMES = 600;
 constexpr float PI = std::numbers::pi_v<float>;
 
-MeshData heart() {
+MeshData heart()
+{
     // The classic heart curve, traced counter-clockwise from the top notch.
     std::vector<Vec2> outline;
     constexpr int POINTS = 72;
@@ -29,7 +30,8 @@ MeshData heart() {
 }
 
 // A stroke of a block letter: a quad from p0 (lower) to p1 (upper), halfWidth wide on both sides.
-std::vector<Vec2> stroke(Vec2 p0, Vec2 p1, float halfWidth) {
+std::vector<Vec2> stroke(Vec2 p0, Vec2 p1, float halfWidth)
+{
     return {{p0.x - halfWidth, p0.y}, {p0.x + halfWidth, p0.y}, {p1.x + halfWidth, p1.y}, {p1.x - halfWidth, p1.y}};
 }
 
@@ -37,7 +39,8 @@ std::vector<Vec2> bar(float x0, float z0, float x1, float z1) { return {{x0, z0}
 
 constexpr float LETTER_DEPTH = 50;
 
-MeshData letterZ() {
+MeshData letterZ()
+{
     MeshData mesh;
     mesh.append(extrude(bar(-75, 60, 75, 100), LETTER_DEPTH, 0, "LetterSun"));
     mesh.append(extrude(bar(-75, -100, 75, -60), LETTER_DEPTH, 0, "LetterSun"));
@@ -47,7 +50,8 @@ MeshData letterZ() {
 
 MeshData letterO() { return extrudeAnnulus(100, 58, 40, LETTER_DEPTH, "LetterSun"); }
 
-MeshData letterK() {
+MeshData letterK()
+{
     MeshData mesh;
     mesh.append(extrude(bar(-75, -100, -35, 100), LETTER_DEPTH, 0, "LetterSun"));
     mesh.append(extrude(stroke({-28, -8}, {52, 100}, 25), LETTER_DEPTH, 0, "LetterSun"));
@@ -55,7 +59,8 @@ MeshData letterK() {
     return mesh;
 }
 
-void addHeart(SceneWriter& scene) {
+void addHeart(SceneWriter& scene)
+{
     // The curve's centroid sits above its origin; the pivot puts the turn axis through it.
     const Vec3 pivot{0, 0, 30};
     addMesh(scene, "Heart", heart(), {0, 0, 0});
@@ -73,7 +78,8 @@ void addHeart(SceneWriter& scene) {
     addKey(node->data.object.scl_track, FRAMES, Vec3{1, 1, 1});
 }
 
-void addGyroscope(SceneWriter& scene) {
+void addGyroscope(SceneWriter& scene)
+{
     Lib3dsNode* gyro = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "Gyro");
     addSpin(gyro->data.object.rot_track, FRAMES, {0, 0, 1}, -1);
 
@@ -86,7 +92,8 @@ void addGyroscope(SceneWriter& scene) {
     addSpin(ringB->data.object.rot_track, FRAMES, {0, 1, 0}, 1);
 }
 
-void addLetters(SceneWriter& scene) {
+void addLetters(SceneWriter& scene)
+{
     // A tilted carousel: the tilt is a fixed parent, the turn its child.
     Lib3dsNode* tilt = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 10}, {0, 0, 0}, "Tilt");
     addRotationKey(tilt->data.object.rot_track, 0, {1, 0, 0}, -0.2f);
@@ -115,7 +122,8 @@ void addLetters(SceneWriter& scene) {
     }
 }
 
-void addOrbs(SceneWriter& scene) {
+void addOrbs(SceneWriter& scene)
+{
     Lib3dsNode* tilt = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "SwarmTilt");
     addRotationKey(tilt->data.object.rot_track, 0, {0.3f, 1, 0}, 0.55f);
     Lib3dsNode* swarm = addObjectNode(scene, "$$$DUMMY", tilt, {0, 0, 0}, {0, 0, 0}, "Swarm");
@@ -136,7 +144,8 @@ void addOrbs(SceneWriter& scene) {
 
 }  // namespace
 
-Lib3dsFile* buildGreetingsScene() {
+Lib3dsFile* buildGreetingsScene()
+{
     SceneWriter scene = beginScene(FRAMES);
     addMaterial(scene, "HeartRed", {0.88f, 0.07f, 0.16f}, {1, 0.85f, 0.85f}, 0.5f);
     addMaterial(scene, "Chrome", {0.62f, 0.68f, 0.78f}, {1, 1, 1}, 0.75f);

@@ -8,7 +8,8 @@
 
 namespace {
 
-bool save(Lib3dsFile* file, const std::string& path) {
+bool save(Lib3dsFile* file, const std::string& path)
+{
     const bool saved = lib3ds_file_save(file, path.c_str());
     lib3ds_file_free(file);
     if (!saved) std::fprintf(stderr, "make_models: cannot write %s\n", path.c_str());
@@ -17,12 +18,14 @@ bool save(Lib3dsFile* file, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_models OUTDIR\n");
         return 2;
     }
     const std::string outdir = argv[1];
-    const bool ok = save(buildGreetingsScene(), outdir + "/rirazaz2.3ds") && save(buildMoonScene(), outdir + "/mond.3ds");
+    const bool ok =
+        save(buildGreetingsScene(), outdir + "/rirazaz2.3ds") && save(buildMoonScene(), outdir + "/mond.3ds");
     return ok ? 0 : 1;
 }

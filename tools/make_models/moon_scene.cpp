@@ -16,12 +16,13 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float MOON_RADIUS = 420;
 
 struct Crater {
-    Vec3 centre;  // unit direction
+    Vec3 centre;   // unit direction
     float radius;  // angle, radians
-    float depth;  // relative to the moon's radius
+    float depth;   // relative to the moon's radius
 };
 
-std::vector<Crater> craters() {
+std::vector<Crater> craters()
+{
     ShapeRandom random{20050802};
     std::vector<Crater> list;
     for (int i = 0; i < 110; ++i) {
@@ -35,7 +36,8 @@ std::vector<Crater> craters() {
 }
 
 // Broad, shallow swells and hollows that keep the moon from looking turned.
-std::vector<Crater> swells() {
+std::vector<Crater> swells()
+{
     ShapeRandom random{1969};
     std::vector<Crater> list;
     for (int i = 0; i < 40; ++i) {
@@ -47,7 +49,8 @@ std::vector<Crater> swells() {
 
 // Height of the surface above the sphere at direction p: bowls with raised rims
 // on gently rolling ground.
-float surfaceHeight(Vec3 p, bool* insideBowl) {
+float surfaceHeight(Vec3 p, bool* insideBowl)
+{
     static const std::vector<Crater> craterList = craters(), swellList = swells();
     auto angleTo = [&](Vec3 centre) { return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot(p, centre)))); };
     float height = 0;
@@ -67,7 +70,8 @@ float surfaceHeight(Vec3 p, bool* insideBowl) {
     return height;
 }
 
-MeshData moon() {
+MeshData moon()
+{
     MeshData mesh = icosphere(1, 5, 1, "MoonDust");
     std::vector<bool> inBowl(mesh.points.size(), false);
     for (size_t i = 0; i < mesh.points.size(); ++i) {
@@ -84,7 +88,8 @@ MeshData moon() {
     return mesh;
 }
 
-MeshData probe() {
+MeshData probe()
+{
     MeshData mesh;
     mesh.append(box({70, 70, 90}, "Foil"));
     mesh.append(box({8, 8, 150}, "Foil"), {0, 0, 0});
@@ -97,19 +102,22 @@ MeshData probe() {
     return mesh;
 }
 
-MeshData rock(ShapeRandom& random, float size) {
+MeshData rock(ShapeRandom& random, float size)
+{
     MeshData mesh = icosphere(size, 1, 0, "Rock");
     for (Vec3& p : mesh.points) p = p * random.between(0.72f, 1.18f);
     return mesh;
 }
 
-void addMoon(SceneWriter& scene) {
+void addMoon(SceneWriter& scene)
+{
     addMesh(scene, "Moon", moon(), {0, 0, 0});
     Lib3dsNode* node = addObjectNode(scene, "Moon", nullptr, {0, 0, 0});
     addSpin(node->data.object.rot_track, FRAMES, {0.25f, -0.1f, 1}, 1);
 }
 
-void addProbe(SceneWriter& scene) {
+void addProbe(SceneWriter& scene)
+{
     Lib3dsNode* plane = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "OrbitPlane");
     addRotationKey(plane->data.object.rot_track, 0, {1, 0.4f, 0}, 0.45f);
     Lib3dsNode* orbit = addObjectNode(scene, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Orbit");
@@ -121,7 +129,8 @@ void addProbe(SceneWriter& scene) {
     addSpin(node->data.object.rot_track, FRAMES, {0, 0, 1}, -2);
 }
 
-void addBelt(SceneWriter& scene) {
+void addBelt(SceneWriter& scene)
+{
     Lib3dsNode* plane = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "BeltPlane");
     addRotationKey(plane->data.object.rot_track, 0, {0.2f, 1, 0}, -0.35f);
     Lib3dsNode* belt = addObjectNode(scene, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Belt");
@@ -144,7 +153,8 @@ void addBelt(SceneWriter& scene) {
 
 }  // namespace
 
-Lib3dsFile* buildMoonScene() {
+Lib3dsFile* buildMoonScene()
+{
     SceneWriter scene = beginScene(FRAMES);
     addMaterial(scene, "MoonDust", {0.74f, 0.72f, 0.68f}, {0.15f, 0.15f, 0.15f}, 0.15f);
     addMaterial(scene, "Foil", {0.95f, 0.7f, 0.2f}, {1, 0.95f, 0.7f}, 0.65f);

@@ -12,18 +12,21 @@
 
 namespace {
 
-void copyName(char* destination, size_t size, const char* name) {
+void copyName(char* destination, size_t size, const char* name)
+{
     if (std::strlen(name) >= size) throw std::invalid_argument(std::string("name too long: ") + name);
     std::strncpy(destination, name, size);
 }
 
-void setVector(Lib3dsVector destination, Vec3 v) {
+void setVector(Lib3dsVector destination, Vec3 v)
+{
     destination[0] = v.x;
     destination[1] = v.y;
     destination[2] = v.z;
 }
 
-void addKey(Lib3dsLin1Track& track, int frame, float value) {
+void addKey(Lib3dsLin1Track& track, int frame, float value)
+{
     Lib3dsLin1Key* key = lib3ds_lin1_key_new();
     key->tcb.frame = frame;
     key->value = value;
@@ -32,7 +35,8 @@ void addKey(Lib3dsLin1Track& track, int frame, float value) {
 
 void addRgbKey(Lib3dsLin3Track& track, Rgb colour) { addKey(track, 0, Vec3{colour.r, colour.g, colour.b}); }
 
-Lib3dsNode* insertNode(SceneWriter& scene, Lib3dsNode* node, const char* name, Lib3dsNode* parent) {
+Lib3dsNode* insertNode(SceneWriter& scene, Lib3dsNode* node, const char* name, Lib3dsNode* parent)
+{
     copyName(node->name, sizeof node->name, name);
     node->node_id = scene.nextNodeId++;
     node->parent_id = parent ? parent->node_id : LIB3DS_NO_PARENT;
@@ -40,7 +44,8 @@ Lib3dsNode* insertNode(SceneWriter& scene, Lib3dsNode* node, const char* name, L
     return node;
 }
 
-void finishNode(Lib3dsNode* node) {
+void finishNode(Lib3dsNode* node)
+{
     switch (node->type) {
     case LIB3DS_OBJECT_NODE: {
         Lib3dsObjectData& object = node->data.object;
@@ -56,9 +61,7 @@ void finishNode(Lib3dsNode* node) {
         lib3ds_lin1_track_setup(&node->data.camera.fov_track);
         lib3ds_lin1_track_setup(&node->data.camera.roll_track);
         break;
-    case LIB3DS_TARGET_NODE:
-        lib3ds_lin3_track_setup(&node->data.target.pos_track);
-        break;
+    case LIB3DS_TARGET_NODE: lib3ds_lin3_track_setup(&node->data.target.pos_track); break;
     case LIB3DS_LIGHT_NODE:
         lib3ds_lin3_track_setup(&node->data.light.pos_track);
         lib3ds_lin3_track_setup(&node->data.light.col_track);
@@ -66,18 +69,16 @@ void finishNode(Lib3dsNode* node) {
         lib3ds_lin1_track_setup(&node->data.light.falloff_track);
         lib3ds_lin1_track_setup(&node->data.light.roll_track);
         break;
-    case LIB3DS_SPOT_NODE:
-        lib3ds_lin3_track_setup(&node->data.spot.pos_track);
-        break;
-    default:
-        break;
+    case LIB3DS_SPOT_NODE: lib3ds_lin3_track_setup(&node->data.spot.pos_track); break;
+    default: break;
     }
     for (Lib3dsNode* child = node->childs; child; child = child->next) finishNode(child);
 }
 
 }  // namespace
 
-SceneWriter beginScene(int frames) {
+SceneWriter beginScene(int frames)
+{
     SceneWriter scene;
     scene.file = lib3ds_file_new();
     scene.file->frames = frames;
@@ -87,7 +88,8 @@ SceneWriter beginScene(int frames) {
     return scene;
 }
 
-void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular, float shininess) {
+void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular, float shininess)
+{
     Lib3dsMaterial* material = lib3ds_material_new();
     copyName(material->name, sizeof material->name, name);
     const float ambient[4] = {diffuse.r * 0.25f, diffuse.g * 0.25f, diffuse.b * 0.25f, 1};
@@ -102,7 +104,8 @@ void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular
     lib3ds_file_insert_material(scene.file, material);
 }
 
-void addMesh(SceneWriter& scene, const char* name, const MeshData& data, Vec3 origin) {
+void addMesh(SceneWriter& scene, const char* name, const MeshData& data, Vec3 origin)
+{
     Lib3dsMesh* mesh = lib3ds_mesh_new(name);
     if (!mesh || std::strlen(name) > 10) throw std::invalid_argument(std::string("bad mesh name: ") + name);
     lib3ds_matrix_identity(mesh->matrix);
@@ -126,7 +129,8 @@ void addMesh(SceneWriter& scene, const char* name, const MeshData& data, Vec3 or
 }
 
 Lib3dsNode* addObjectNode(SceneWriter& scene, const char* name, Lib3dsNode* parent, Vec3 position, Vec3 pivot,
-                          const char* instance) {
+                          const char* instance)
+{
     Lib3dsNode* node = insertNode(scene, lib3ds_node_new_object(), name, parent);
     setVector(node->data.object.pivot, pivot);
     copyName(node->data.object.instance, sizeof node->data.object.instance, instance);
@@ -134,7 +138,8 @@ Lib3dsNode* addObjectNode(SceneWriter& scene, const char* name, Lib3dsNode* pare
     return node;
 }
 
-CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, float fovDegrees) {
+CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, float fovDegrees)
+{
     Lib3dsCamera* camera = lib3ds_camera_new(name);
     setVector(camera->position, position);
     setVector(camera->target, target);
@@ -156,7 +161,8 @@ CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 
 
 namespace {
 
-Lib3dsLight* insertLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour) {
+Lib3dsLight* insertLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+{
     Lib3dsLight* light = lib3ds_light_new(name);
     setVector(light->position, position);
     light->color[0] = colour.r;
@@ -167,7 +173,8 @@ Lib3dsLight* insertLight(SceneWriter& scene, const char* name, Vec3 position, Rg
     return light;
 }
 
-Lib3dsNode* insertLightNode(SceneWriter& scene, const char* name, Vec3 position, Rgb colour) {
+Lib3dsNode* insertLightNode(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+{
     Lib3dsNode* node = insertNode(scene, lib3ds_node_new_light(), name, nullptr);
     addKey(node->data.light.pos_track, 0, position);
     addRgbKey(node->data.light.col_track, colour);
@@ -176,12 +183,14 @@ Lib3dsNode* insertLightNode(SceneWriter& scene, const char* name, Vec3 position,
 
 }  // namespace
 
-void addOmniLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour) {
+void addOmniLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+{
     insertLight(scene, name, position, colour);
     insertLightNode(scene, name, position, colour);
 }
 
-void addSpotLight(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, Rgb colour) {
+void addSpotLight(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, Rgb colour)
+{
     constexpr float HOTSPOT = 40, FALLOFF = 60;
     Lib3dsLight* light = insertLight(scene, name, position, colour);
     light->spot_light = LIB3DS_TRUE;
@@ -196,14 +205,16 @@ void addSpotLight(SceneWriter& scene, const char* name, Vec3 position, Vec3 targ
     addKey(spot->data.spot.pos_track, 0, target);
 }
 
-void addKey(Lib3dsLin3Track& track, int frame, Vec3 value) {
+void addKey(Lib3dsLin3Track& track, int frame, Vec3 value)
+{
     Lib3dsLin3Key* key = lib3ds_lin3_key_new();
     key->tcb.frame = frame;
     setVector(key->value, value);
     lib3ds_lin3_track_insert(&track, key);
 }
 
-void addRotationKey(Lib3dsQuatTrack& track, int frame, Vec3 axis, float angle) {
+void addRotationKey(Lib3dsQuatTrack& track, int frame, Vec3 axis, float angle)
+{
     Lib3dsQuatKey* key = lib3ds_quat_key_new();
     key->tcb.frame = frame;
     setVector(key->axis, normalized(axis));
@@ -211,14 +222,16 @@ void addRotationKey(Lib3dsQuatTrack& track, int frame, Vec3 axis, float angle) {
     lib3ds_quat_track_insert(&track, key);
 }
 
-void addSpin(Lib3dsQuatTrack& track, int frames, Vec3 axis, int turns) {
+void addSpin(Lib3dsQuatTrack& track, int frames, Vec3 axis, int turns)
+{
     const int steps = 4 * (turns < 0 ? -turns : turns);
     const float quarter = (turns < 0 ? -1.0f : 1.0f) * static_cast<float>(LIB3DS_HALFPI);
     addRotationKey(track, 0, axis, 0);
     for (int i = 1; i <= steps; ++i) addRotationKey(track, frames * i / steps, axis, quarter);
 }
 
-void addLoop(Lib3dsLin3Track& track, int frames, const std::vector<Vec3>& values) {
+void addLoop(Lib3dsLin3Track& track, int frames, const std::vector<Vec3>& values)
+{
     lib3ds_lin3_track_free_keys(&track);
     track.keyL = nullptr;  // the library frees the keys but leaves the list head dangling
     const int steps = static_cast<int>(values.size());
@@ -226,6 +239,7 @@ void addLoop(Lib3dsLin3Track& track, int frames, const std::vector<Vec3>& values
     track.flags |= LIB3DS_SMOOTH;
 }
 
-void finishScene(SceneWriter& scene) {
+void finishScene(SceneWriter& scene)
+{
     for (Lib3dsNode* node = scene.file->nodes; node; node = node->next) finishNode(node);
 }

@@ -7,7 +7,8 @@ struct ShapeRandom {
     uint32_t state;
 
     // Uniform in [0, 1).
-    float next() {
+    float next()
+    {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / 16777216.0f;
     }

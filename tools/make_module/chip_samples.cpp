@@ -107,7 +107,8 @@ std::vector<double> bass()
         double cutoffHz = 180.0 + 1800.0 * std::exp(-t / 0.08);
         double k = 1.0 - std::exp(-2 * PI * std::min(cutoffHz, 1800.0) / RATE_AT_C2);
         // Past the loop start the cutoff has settled, so every looped cycle is the same.
-        if (n >= size_t(BASS_CYCLE * (BASS_CYCLES - BASS_LOOP_CYCLES))) k = 1.0 - std::exp(-2 * PI * 180.0 / RATE_AT_C2);
+        if (n >= size_t(BASS_CYCLE * (BASS_CYCLES - BASS_LOOP_CYCLES)))
+            k = 1.0 - std::exp(-2 * PI * 180.0 / RATE_AT_C2);
         low += (saw - low) * k;
         wave[n] = low + 0.5 * std::sin(2 * PI * double(n % BASS_CYCLE) / BASS_CYCLE);
     }
@@ -145,7 +146,7 @@ constexpr int DRONE_ATTACK = 2048, DRONE_LOOP = 16384;
 constexpr int DRONE_ROOT_CYCLES = DRONE_LOOP / 64;  // the pitch of a 64-sample cycle
 std::vector<double> drone()
 {
-    const int partials[] = {DRONE_ROOT_CYCLES - 1, DRONE_ROOT_CYCLES + 1, DRONE_ROOT_CYCLES * 3 / 2 - 1,
+    const int partials[] = {DRONE_ROOT_CYCLES - 1,         DRONE_ROOT_CYCLES + 1,     DRONE_ROOT_CYCLES * 3 / 2 - 1,
                             DRONE_ROOT_CYCLES * 3 / 2 + 1, DRONE_ROOT_CYCLES * 2 - 1, DRONE_ROOT_CYCLES * 2 + 1};
     const double levels[] = {1.0, 1.0, 0.6, 0.6, 0.45, 0.45};
     std::vector<double> wave(DRONE_ATTACK + DRONE_LOOP);

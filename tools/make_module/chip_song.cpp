@@ -144,8 +144,7 @@ void motif(Writer& w, int transpose, int volume)
         w.note(m.step, MELODY, SAMPLE_LEAD, m.note + transpose, volume);
         for (int row = m.step + 1; row < m.step + m.length && row < mod::ROWS; ++row)
             w.effect(row, MELODY, mod::EFFECT_VIBRATO, 0x44);
-        if (m.step + m.length < mod::ROWS && m.length < 3)
-            w.effect(m.step + m.length, MELODY, mod::EFFECT_VOLUME, 0);
+        if (m.step + m.length < mod::ROWS && m.length < 3) w.effect(m.step + m.length, MELODY, mod::EFFECT_VOLUME, 0);
     }
 }
 

@@ -13,7 +13,7 @@ constexpr int MAX_SAMPLES = 31;
 constexpr int MAX_ORDERS = 128;
 
 struct Sample {
-    std::string name;  // up to 22 characters
+    std::string name;          // up to 22 characters
     std::vector<int8_t> data;  // even length, at most 128 KiB
     int volume = 64;           // 0..64
     size_t loopStart = 0;      // in bytes, even
@@ -32,7 +32,7 @@ using Row = std::array<Cell, CHANNELS>;
 using Pattern = std::array<Row, ROWS>;
 
 struct Song {
-    std::string title;  // up to 20 characters
+    std::string title;            // up to 20 characters
     std::vector<Sample> samples;  // at most 31
     std::vector<Pattern> patterns;
     std::vector<int> order;  // pattern numbers, 1..128 entries
@@ -40,9 +40,8 @@ struct Song {
 
 // Amiga periods of the three octaves C-1 .. B-3 (finetune 0).
 constexpr std::array<int, 36> PERIODS = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
 
 // Standard effect numbers used by the song.

@@ -15,7 +15,8 @@ namespace {
 constexpr double PI = std::numbers::pi;
 
 // Letters set round a circle, reading clockwise from the top.
-void textOnCircle(cairo_t* cr, const Font& font, double size, const char* text, double cx, double cy, double radius) {
+void textOnCircle(cairo_t* cr, const Font& font, double size, const char* text, double cx, double cy, double radius)
+{
     const size_t length = std::strlen(text);
     const double step = 2 * PI / length;
     for (size_t i = 0; i < length; ++i) {
@@ -30,7 +31,8 @@ void textOnCircle(cairo_t* cr, const Font& font, double size, const char* text, 
 
 }  // namespace
 
-void drawClosingLogo(Canvas& canvas) {
+void drawClosingLogo(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -65,7 +67,8 @@ void drawClosingLogo(Canvas& canvas) {
     cairo_fill(cr);
 }
 
-void drawAddressBanner(Canvas& canvas) {
+void drawAddressBanner(Canvas& canvas)
+{
     TextStyle address{FONT_DISPLAY, 0.62};
     address.tracking = 0.02;
     address.fillTop = hexColour(0xFFFFFF);
@@ -79,7 +82,8 @@ void drawAddressBanner(Canvas& canvas) {
     drawText(canvas, address, text, canvas.aspect() / 2, 0.5 + address.size * 0.3, Align::CENTRE);
 }
 
-void drawMeadow(Canvas& canvas) {
+void drawMeadow(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     constexpr Rgb SKY_TOP = hexColour(0x0A2A26);
@@ -129,7 +133,8 @@ void drawMeadow(Canvas& canvas) {
 
 namespace {
 
-void drawGrassBlade(cairo_t* cr, double x, double height, double lean, double thickness) {
+void drawGrassBlade(cairo_t* cr, double x, double height, double lean, double thickness)
+{
     cairo_move_to(cr, x - thickness, 1.02);
     cairo_curve_to(cr, x - thickness * 0.6, 1 - height * 0.5, x + lean * 0.5, 1 - height * 0.85, x + lean, 1 - height);
     cairo_curve_to(cr, x + lean * 0.5 + thickness * 0.3, 1 - height * 0.8, x + thickness * 0.6, 1 - height * 0.45,
@@ -137,7 +142,8 @@ void drawGrassBlade(cairo_t* cr, double x, double height, double lean, double th
     cairo_close_path(cr);
 }
 
-void drawLeaf(cairo_t* cr, double x, double y, double length, double angle) {
+void drawLeaf(cairo_t* cr, double x, double y, double length, double angle)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
@@ -148,7 +154,8 @@ void drawLeaf(cairo_t* cr, double x, double y, double length, double angle) {
     cairo_restore(cr);
 }
 
-void drawVine(Canvas& canvas, double startX, double direction, uint32_t seed) {
+void drawVine(Canvas& canvas, double startX, double direction, uint32_t seed)
+{
     cairo_t* cr = canvas.cr();
     Scatter scatter{seed};
     cairo_move_to(cr, startX, -0.01);
@@ -160,19 +167,22 @@ void drawVine(Canvas& canvas, double startX, double direction, uint32_t seed) {
     for (int leaf = 0; leaf < 14; ++leaf) {
         const double t = (leaf + 0.5) / 14;
         // Along the same curve, near enough for leaves.
-        const double x = startX + direction * (0.02 * 3 * t * (1 - t) * (1 - t) + 0.13 * 3 * t * t * (1 - t) + 0.25 * t * t * t);
+        const double x =
+            startX + direction * (0.02 * 3 * t * (1 - t) * (1 - t) + 0.13 * 3 * t * t * (1 - t) + 0.25 * t * t * t);
         const double y = -0.01 + 0.15 * 3 * t * (1 - t) * (1 - t) + 0.2 * 3 * t * t * (1 - t) + 0.43 * t * t * t;
         const double side = leaf % 2 == 0 ? 1 : -1;
         const double angle = (direction > 0 ? 0.3 : PI - 0.3) + side * scatter.between(0.6, 1.1);
         drawLeaf(cr, x, y, scatter.between(0.05, 0.08), angle);
-        setLinearSource(cr, x - 0.05, y - 0.05, x + 0.05, y + 0.05, {{0, hexColour(0x4E8A32)}, {1, hexColour(0x0E2E10)}});
+        setLinearSource(cr, x - 0.05, y - 0.05, x + 0.05, y + 0.05,
+                        {{0, hexColour(0x4E8A32)}, {1, hexColour(0x0E2E10)}});
         cairo_fill(cr);
     }
 }
 
 }  // namespace
 
-void drawMeadowFrame(Canvas& canvas) {
+void drawMeadowFrame(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     Scatter scatter{0x6A55};
@@ -196,7 +206,9 @@ void drawMeadowFrame(Canvas& canvas) {
         cairo_set_line_width(cr, 0.004);
         setColour(cr, hexColour(0x1E4A18));
         cairo_stroke(cr);
-        const Rgb petals = flower % 3 == 0 ? hexColour(0xFFF6D8) : flower % 3 == 1 ? hexColour(0xFFB6D0) : hexColour(0xD8C8FF);
+        const Rgb petals = flower % 3 == 0   ? hexColour(0xFFF6D8)
+                           : flower % 3 == 1 ? hexColour(0xFFB6D0)
+                                             : hexColour(0xD8C8FF);
         for (int petal = 0; petal < 5; ++petal) {
             const double angle = petal * 2 * PI / 5 + flower;
             cairo_new_sub_path(cr);

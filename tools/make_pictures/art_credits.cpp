@@ -19,7 +19,8 @@ constexpr Rgb WINE = hexColour(0x2A0010);
 
 }  // namespace
 
-void drawBeatBackdrop(Canvas& canvas) {
+void drawBeatBackdrop(Canvas& canvas)
+{
     const double cx = canvas.aspect() * 0.62, cy = 0.55;
     shadePixels(canvas, [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
@@ -35,7 +36,8 @@ void drawBeatBackdrop(Canvas& canvas) {
     });
 }
 
-void drawCreditsFrame(Canvas& canvas) {
+void drawCreditsFrame(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     // Left column, beside the credit pictures and under nothing else.
@@ -90,7 +92,8 @@ void drawCreditsFrame(Canvas& canvas) {
 
 namespace {
 
-void drawTitle(Canvas& canvas, const char* text) {
+void drawTitle(Canvas& canvas, const char* text)
+{
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -119,19 +122,21 @@ struct Person {
 };
 
 // The disc behind the initial: a different figure for every person.
-double patternAt(int pattern, double dx, double dy) {
+double patternAt(int pattern, double dx, double dy)
+{
     const double r = std::sqrt(dx * dx + dy * dy);
     const double angle = std::atan2(dy, dx);
     switch (pattern) {
-    case 0: return 0.5 + 0.5 * std::cos(r * 70);                                       // rings
-    case 1: return 0.5 + 0.5 * std::cos(angle * 12);                                   // rays
-    case 2: return 0.5 + 0.5 * std::sin(dx * 60) * std::sin(dy * 60);                  // chequers
-    case 3: return 0.5 + 0.5 * std::sin((dx + std::sin(dy * 18) * 0.04) * 55);         // waves
-    default: return 0.5 + 0.5 * std::cos(r * 45 - angle * 3);                          // spiral
+    case 0: return 0.5 + 0.5 * std::cos(r * 70);                                // rings
+    case 1: return 0.5 + 0.5 * std::cos(angle * 12);                            // rays
+    case 2: return 0.5 + 0.5 * std::sin(dx * 60) * std::sin(dy * 60);           // chequers
+    case 3: return 0.5 + 0.5 * std::sin((dx + std::sin(dy * 18) * 0.04) * 55);  // waves
+    default: return 0.5 + 0.5 * std::cos(r * 45 - angle * 3);                   // spiral
     }
 }
 
-void drawCredit(Canvas& canvas, const Person& person) {
+void drawCredit(Canvas& canvas, const Person& person)
+{
     cairo_t* cr = canvas.cr();
     // Compact, because the scene overlaps the two pictures of a section.
     const double cx = 0.5, cy = 0.42, radius = 0.27;
@@ -192,19 +197,24 @@ void drawCodeTitle(Canvas& canvas) { drawTitle(canvas, "CODE"); }
 void drawGraphicsTitle(Canvas& canvas) { drawTitle(canvas, "GRAPHICS"); }
 void drawMusicTitle(Canvas& canvas) { drawTitle(canvas, "MUSIC"); }
 
-void drawHalvoCredit(Canvas& canvas) {
+void drawHalvoCredit(Canvas& canvas)
+{
     drawCredit(canvas, {"halvo", "CODE", "H", hexColour(0x8FE3FF), hexColour(0x06324F), 0, 0, 0});
 }
-void drawTremalCredit(Canvas& canvas) {
+void drawTremalCredit(Canvas& canvas)
+{
     drawCredit(canvas, {"tremal", "CODE", "T", hexColour(0xFFC870), hexColour(0x4A1E00), 1, 0, 0});
 }
-void drawPessaCredit(Canvas& canvas) {
+void drawPessaCredit(Canvas& canvas)
+{
     drawCredit(canvas, {"pessa", "GRAPHICS", "P", hexColour(0xC6FF7A), hexColour(0x123A05), 2, -0.08, -0.04});
 }
-void drawDorlenkCredit(Canvas& canvas) {
+void drawDorlenkCredit(Canvas& canvas)
+{
     drawCredit(canvas, {"dorlenk", "GRAPHICS", "D", hexColour(0xE6A8FF), hexColour(0x2E0A4F), 3, 0.08, 0.04});
 }
-void drawMirtCredit(Canvas& canvas) {
+void drawMirtCredit(Canvas& canvas)
+{
     drawCredit(canvas, {"mirt", "MUSIC", "M", hexColour(0xFFF08A), hexColour(0x4A3A00), 4, 0, 0});
 }
 

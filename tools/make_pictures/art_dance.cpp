@@ -14,10 +14,11 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 constexpr double HORIZON = 0.6;
-constexpr Rgb FLOOR_COLOURS[5] = {hexColour(0xFF2E88), hexColour(0x2EC8FF), hexColour(0xFFD02E),
-                                  hexColour(0x7A2EFF), hexColour(0x2EFF9A)};
+constexpr Rgb FLOOR_COLOURS[5] = {hexColour(0xFF2E88), hexColour(0x2EC8FF), hexColour(0xFFD02E), hexColour(0x7A2EFF),
+                                  hexColour(0x2EFF9A)};
 
-Rgb floorAt(double x, double y, double centre) {
+Rgb floorAt(double x, double y, double centre)
+{
     const double depth = 0.22 / (y - HORIZON + 0.02);  // distance into the room
     const double across = (x - centre) * depth * 2.2;
     const double tileX = across + 0.5, tileZ = depth * 2.0;
@@ -34,7 +35,8 @@ Rgb floorAt(double x, double y, double centre) {
     return mixColour(tile, hexColour(0x05020A), grout * 0.85);
 }
 
-void drawBeams(Canvas& canvas, double ballX, double ballY) {
+void drawBeams(Canvas& canvas, double ballX, double ballY)
+{
     Canvas beams(canvas.width(), canvas.height(), canvas.aspect());
     cairo_t* cr = beams.cr();
     Scatter scatter{0xBEA5};
@@ -59,7 +61,8 @@ void drawBeams(Canvas& canvas, double ballX, double ballY) {
     addCanvas(canvas, beams, 1.0);
 }
 
-void drawMirrorBall(Canvas& canvas, double ballX, double ballY, double radius) {
+void drawMirrorBall(Canvas& canvas, double ballX, double ballY, double radius)
+{
     cairo_t* cr = canvas.cr();
     cairo_move_to(cr, ballX, 0);
     cairo_line_to(cr, ballX, ballY - radius);
@@ -93,7 +96,8 @@ void drawMirrorBall(Canvas& canvas, double ballX, double ballY, double radius) {
     addRadialLight(cr, ballX - radius * 0.35, ballY - radius * 0.4, radius * 0.6, {1, 1, 1}, 0.5);
 }
 
-void drawGlints(Canvas& canvas) {
+void drawGlints(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     Scatter scatter{0x611A7};
     for (int glint = 0; glint < 40; ++glint) {
@@ -109,7 +113,8 @@ void drawGlints(Canvas& canvas) {
 }
 
 // Dancers against the floor's light: heads, shoulders, a few arms in the air.
-void drawCrowd(cairo_t* cr, double width) {
+void drawCrowd(cairo_t* cr, double width)
+{
     Scatter scatter{0xC20D};
     setColour(cr, hexColour(0x030106));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -142,7 +147,8 @@ void drawCrowd(cairo_t* cr, double width) {
     }
 }
 
-void drawNeonSign(Canvas& canvas) {
+void drawNeonSign(Canvas& canvas)
+{
     auto path = [](cairo_t* cr) { textPath(cr, FONT_SCRIPT, 0.115, "dance with me", 0.07, 0.16, Align::LEFT); };
     addGlow(canvas, path, hexColour(0xFF2E9A), 0.03, 1.6);
     cairo_t* cr = canvas.cr();
@@ -154,7 +160,8 @@ void drawNeonSign(Canvas& canvas) {
 
 }  // namespace
 
-void drawDanceFloor(Canvas& canvas) {
+void drawDanceFloor(Canvas& canvas)
+{
     const double width = canvas.aspect();
     const double ballX = width * 0.66, ballY = 0.2;
     shadePixels(canvas, [&](double x, double y) {

@@ -16,7 +16,8 @@ constexpr Rgb TEAL_DARK = hexColour(0x0E3438);
 constexpr Rgb TEAL = hexColour(0x2F7F86);
 constexpr Rgb ROSE = hexColour(0xFF5A8C);
 
-void snowflakeArms(cairo_t* cr, double cx, double cy, double length) {
+void snowflakeArms(cairo_t* cr, double cx, double cy, double length)
+{
     for (int arm = 0; arm < 6; ++arm) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
@@ -37,7 +38,8 @@ void snowflakeArms(cairo_t* cr, double cx, double cy, double length) {
 
 }  // namespace
 
-void drawSnowflake(Canvas& canvas) {
+void drawSnowflake(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -59,7 +61,8 @@ void drawSnowflake(Canvas& canvas) {
 
 namespace {
 
-void drawCone(cairo_t* cr, double x, double y, double radius) {
+void drawCone(cairo_t* cr, double x, double y, double radius)
+{
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     setColour(cr, hexColour(0x050F10));
     cairo_fill(cr);
@@ -79,7 +82,8 @@ void drawCone(cairo_t* cr, double x, double y, double radius) {
     cairo_fill(cr);
 }
 
-void drawSpeaker(Canvas& canvas, double left, double top, double width, double height) {
+void drawSpeaker(Canvas& canvas, double left, double top, double width, double height)
+{
     cairo_t* cr = canvas.cr();
     roundedRectanglePath(cr, left, top, width, height, 0.025);
     setLinearSource(cr, left, 0, left + width, 0,
@@ -94,7 +98,8 @@ void drawSpeaker(Canvas& canvas, double left, double top, double width, double h
 }
 
 // Sound leaving a speaker: arcs opening towards the middle.
-void drawSoundWaves(cairo_t* cr, double x, double y, double direction) {
+void drawSoundWaves(cairo_t* cr, double x, double y, double direction)
+{
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int wave = 0; wave < 4; ++wave) {
         const double radius = 0.06 + wave * 0.05;
@@ -107,7 +112,8 @@ void drawSoundWaves(cairo_t* cr, double x, double y, double direction) {
     }
 }
 
-void drawNote(cairo_t* cr, double x, double y, double size) {
+void drawNote(cairo_t* cr, double x, double y, double size)
+{
     // Head, stem up from its right side, one flag curling down.
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -128,7 +134,8 @@ void drawNote(cairo_t* cr, double x, double y, double size) {
 
 }  // namespace
 
-void drawSpeakers(Canvas& canvas) {
+void drawSpeakers(Canvas& canvas)
+{
     const double width = canvas.aspect();
     // The view shows x from 0.05 to 1.38 of this picture; the title and the
     // list strip cover its top-left corner and its bottom edge.
@@ -144,7 +151,8 @@ void drawSpeakers(Canvas& canvas) {
 
 namespace {
 
-void drawTitlePlate(Canvas& canvas, const char* text) {
+void drawTitlePlate(Canvas& canvas, const char* text)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     setLinearSource(cr, 0, 0, 0, 1, {{0, TEAL}, {1, TEAL_DARK}});
@@ -168,7 +176,8 @@ void drawTitlePlate(Canvas& canvas, const char* text) {
 
 // Names spread evenly over the whole strip, a small heart between each two;
 // the type shrinks if the names would not fit.
-void drawNameStrip(Canvas& canvas, const char* opening, std::span<const char* const> names) {
+void drawNameStrip(Canvas& canvas, const char* opening, std::span<const char* const> names)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     setLinearSource(cr, 0, 0, 0, 1, {{0, hexColour(0xFFFFFF)}, {1, hexColour(0xDDF3F1)}});
@@ -209,15 +218,14 @@ void drawNameStrip(Canvas& canvas, const char* opening, std::span<const char* co
 }
 
 constexpr const char* GREETED_GROUPS[] = {
-    "Brisa Kollektiv", "Nullpunkt",    "Vektorhaus",  "Polar Moth",    "Tannenpixel",
-    "Kvass Labs",      "Orbit Salad",  "Quarzwerk",   "Halogen Bande", "Velvet Gnomes",
-    "Glimmerdeck",     "Sorbet Inc",   "Lumo & Kalsa", "Tiefdruck",    "Paper Owls",
+    "Brisa Kollektiv", "Nullpunkt",   "Vektorhaus",   "Polar Moth",    "Tannenpixel",
+    "Kvass Labs",      "Orbit Salad", "Quarzwerk",    "Halogen Bande", "Velvet Gnomes",
+    "Glimmerdeck",     "Sorbet Inc",  "Lumo & Kalsa", "Tiefdruck",     "Paper Owls",
 };
 
 constexpr const char* RESPECTED_GROUPS[] = {
-    "Ostwind",     "Cobalt Choir",  "Syntax Garden", "Moss & Mercury", "Kilowatt Kittens",
-    "Lantern Ghosts", "Beryl",      "Nachtfalter",   "Umbra Society",  "Pixie Foundry",
-    "Saltwater Radio", "Tundra Tapes", "Hollow Comet",
+    "Ostwind",     "Cobalt Choir",  "Syntax Garden", "Moss & Mercury",  "Kilowatt Kittens", "Lantern Ghosts", "Beryl",
+    "Nachtfalter", "Umbra Society", "Pixie Foundry", "Saltwater Radio", "Tundra Tapes",     "Hollow Comet",
 };
 
 }  // namespace

@@ -15,14 +15,16 @@ constexpr double PI = std::numbers::pi;
 // The loading bar's green, so the logo and the bar belong together.
 constexpr Rgb LOADER_GREEN{0.564, 0.75, 0.352};
 
-void fillBlack(cairo_t* cr) {
+void fillBlack(cairo_t* cr)
+{
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
 }
 
 }  // namespace
 
-void drawLoadingLogo(Canvas& canvas) {
+void drawLoadingLogo(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     fillBlack(cr);
     const double cx = 0.5, cy = 0.47;
@@ -58,7 +60,8 @@ void drawLoadingLogo(Canvas& canvas) {
     drawText(canvas, title, "SIDEWINDS", cx, 0.93, Align::CENTRE);
 }
 
-void drawOpeningPicture(Canvas& canvas) {
+void drawOpeningPicture(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     const double horizon = 0.64;
@@ -70,15 +73,16 @@ void drawOpeningPicture(Canvas& canvas) {
 
     shadePixels(canvas, [&](double x, double y) {
         const double t = y / horizon;
-        Rgb sky = t < 0.55 ? mixColour(SKY_TOP, SKY_MIDDLE, smoothStep(0, 0.55, t))
-                           : t < 0.85 ? mixColour(SKY_MIDDLE, SKY_LOW, smoothStep(0.55, 0.85, t))
-                                      : mixColour(SKY_LOW, SKY_HORIZON, smoothStep(0.85, 1.0, t));
+        Rgb sky = t < 0.55   ? mixColour(SKY_TOP, SKY_MIDDLE, smoothStep(0, 0.55, t))
+                  : t < 0.85 ? mixColour(SKY_MIDDLE, SKY_LOW, smoothStep(0.55, 0.85, t))
+                             : mixColour(SKY_LOW, SKY_HORIZON, smoothStep(0.85, 1.0, t));
         // Thin veils of cloud pulled sideways by the wind.
         const double cloud = fractalNoise(x * 2.2, y * 14, 5, 11);
         sky = mixColour(sky, scaleColour(SKY_LOW, 1.1), smoothStep(0.55, 0.8, cloud) * 0.35 * smoothStep(0.1, 0.8, t));
         // Stars in the dark upper sky.
         const uint32_t star = hashCell(static_cast<int>(x * 600), static_cast<int>(y * 450), 7);
-        if (star % 997 == 0) sky = mixColour(sky, {1, 1, 1}, (1 - smoothStep(0.1, 0.5, t)) * ((star >> 12) % 100) / 100.0);
+        if (star % 997 == 0)
+            sky = mixColour(sky, {1, 1, 1}, (1 - smoothStep(0.1, 0.5, t)) * ((star >> 12) % 100) / 100.0);
         // The sun's halo.
         const double dx = x - sunX, dy = (y - sunY) * 1.3;
         const double halo = std::exp(-(dx * dx + dy * dy) * 9);
@@ -148,7 +152,8 @@ void drawOpeningPicture(Canvas& canvas) {
     drawText(canvas, credit, "ZOK  AT  KALTO <> MINEVALD", width - 0.05, 0.95, Align::RIGHT);
 }
 
-void drawLens(Canvas& canvas) {
+void drawLens(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double cx = 0.42, cy = 0.42, radius = 0.3;
     // Handle first, under the rim.
@@ -188,7 +193,8 @@ void drawLens(Canvas& canvas) {
     cairo_stroke(cr);
 }
 
-void drawFlare(Canvas& canvas) {
+void drawFlare(Canvas& canvas)
+{
     // Drawn faint and spinning over black: everything fades to black well
     // inside the square so its corners never show.
     shadePixels(canvas, [](double x, double y) {
@@ -211,7 +217,8 @@ namespace {
 
 // The bands of scene A are multiplied by themselves over white and later
 // inverted: black letters on white read as white on black afterwards.
-void drawBand(Canvas& canvas, const Font& font, double size, double tracking, const char* text) {
+void drawBand(Canvas& canvas, const Font& font, double size, double tracking, const char* text)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -246,11 +253,13 @@ void drawGroupBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY, 0.78, 0.24, 
 
 void drawPresentsBand(Canvas& canvas) { drawBand(canvas, FONT_DISPLAY_LIGHT, 0.62, 0.06, "presents"); }
 
-void drawSpark(Canvas& canvas) {
+void drawSpark(Canvas& canvas)
+{
     shadePixels(canvas, [](double x, double y) {
         const double dx = x - 0.5, dy = y - 0.5;
         const double r2 = dx * dx + dy * dy;
-        const double glint = std::exp(-dx * dx * 900) * std::exp(-dy * dy * 25) + std::exp(-dy * dy * 900) * std::exp(-dx * dx * 25);
+        const double glint =
+            std::exp(-dx * dx * 900) * std::exp(-dy * dy * 25) + std::exp(-dy * dy * 900) * std::exp(-dx * dx * 25);
         const double light = (std::exp(-r2 * 60) + 0.35 * glint) * smoothStep(0.5, 0.4, std::sqrt(r2));
         return Rgb{0.85 * light, 0.93 * light, light};
     });

@@ -15,7 +15,8 @@ namespace {
 constexpr double PI = std::numbers::pi;
 
 // An octagon: a rectangle with its corners cut at 45 degrees.
-void chamferedPath(cairo_t* cr, double x0, double y0, double x1, double y1, double cut) {
+void chamferedPath(cairo_t* cr, double x0, double y0, double x1, double y1, double cut)
+{
     cairo_new_sub_path(cr);
     cairo_move_to(cr, x0 + cut, y0);
     cairo_line_to(cr, x1 - cut, y0);
@@ -30,7 +31,8 @@ void chamferedPath(cairo_t* cr, double x0, double y0, double x1, double y1, doub
 
 }  // namespace
 
-void drawTunnelFrame(Canvas& canvas) {
+void drawTunnelFrame(Canvas& canvas)
+{
     cairo_t* cr = canvas.cr();
     const double width = canvas.aspect();
     constexpr Rgb LIME = hexColour(0xB6F04A);
@@ -66,12 +68,15 @@ void drawTunnelFrame(Canvas& canvas) {
     cairo_set_line_width(cr, 0.005);
     setColour(cr, LIME);
     cairo_stroke(cr);
-    addGlow(canvas, [&](cairo_t* glow) {
-        chamferedPath(glow, x0 - 0.014, y0 - 0.014, x1 + 0.014, y1 + 0.014, 0.095);
-        cairo_set_line_width(glow, 0.008);
-        cairo_stroke_preserve(glow);
-        cairo_new_path(glow);
-    }, LIME, 0.02, 0.9);
+    addGlow(
+        canvas,
+        [&](cairo_t* glow) {
+            chamferedPath(glow, x0 - 0.014, y0 - 0.014, x1 + 0.014, y1 + 0.014, 0.095);
+            cairo_set_line_width(glow, 0.008);
+            cairo_stroke_preserve(glow);
+            cairo_new_path(glow);
+        },
+        LIME, 0.02, 0.9);
 
     // Warning stripes on the lower bar.
     cairo_save(cr);
@@ -119,7 +124,8 @@ void drawTunnelFrame(Canvas& canvas) {
     cairo_fill(cr);
 }
 
-void drawSilkBackground(Canvas& canvas) {
+void drawSilkBackground(Canvas& canvas)
+{
     constexpr Rgb DEEP = hexColour(0x0D002E);
     constexpr Rgb PURPLE = hexColour(0x5A2090);
     constexpr Rgb ORCHID = hexColour(0xC35ABA);
@@ -139,13 +145,13 @@ void drawSilkBackground(Canvas& canvas) {
         const double h = folds(x, y);
         const double nx = -(folds(x + step, y) - h) / step * 0.05, ny = -(folds(x, y + step) - h) / step * 0.05;
         const double normalLength = std::sqrt(nx * nx + ny * ny + 1);
-        const double diffuse =
-            std::max(0.0, (nx * lx + ny * ly + lz) / (normalLength * lightLength));
+        const double diffuse = std::max(0.0, (nx * lx + ny * ly + lz) / (normalLength * lightLength));
         // Half-way vector between the light and the viewer (straight on).
         const double hx = lx / lightLength, hy = ly / lightLength, hz = lz / lightLength + 1;
         const double halfLength = std::sqrt(hx * hx + hy * hy + hz * hz);
         const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + hz) / (normalLength * halfLength)), 40);
-        Rgb silk = diffuse < 0.6 ? mixColour(DEEP, PURPLE, diffuse / 0.6) : mixColour(PURPLE, ORCHID, (diffuse - 0.6) / 0.4);
+        Rgb silk =
+            diffuse < 0.6 ? mixColour(DEEP, PURPLE, diffuse / 0.6) : mixColour(PURPLE, ORCHID, (diffuse - 0.6) / 0.4);
         silk = mixColour(silk, SHEEN, specular * 0.7);
         // Darker towards the edges.
         const double dx = x / canvas.aspect() - 0.5, dy = y - 0.5;
@@ -153,7 +159,8 @@ void drawSilkBackground(Canvas& canvas) {
     });
 }
 
-void drawSilkBanner(Canvas& canvas) {
+void drawSilkBanner(Canvas& canvas)
+{
     const double width = canvas.aspect();
     TextStyle title{FONT_DISPLAY, 0.78};
     title.tracking = 0.09;

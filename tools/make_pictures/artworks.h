@@ -91,7 +91,8 @@ inline constexpr std::array<Artwork, 31> ARTWORKS = {{
     {"overmuch", 1024, 1024, 4.0 / 3, true, drawMeadowFrame},
 }};
 
-constexpr size_t pictureCount() {
+constexpr size_t pictureCount()
+{
     size_t count = 0;
     for (const Artwork& artwork : ARTWORKS) count += artwork.masked ? 2 : 1;
     return count;

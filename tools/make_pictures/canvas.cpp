@@ -6,9 +6,12 @@
 namespace pictures {
 
 Canvas::Canvas(int width, int height, double aspect)
-    : width_(width), height_(height), aspect_(aspect),
+    : width_(width),
+      height_(height),
+      aspect_(aspect),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {
+      cr_(cairo_create(surface_))
+{
     cairo_scale(cr_, width / aspect, height);
     // Unhinted outlines: glyph shapes must not depend on the pixel grid, which
     // the demo stretches anyway.
@@ -20,12 +23,14 @@ Canvas::Canvas(int width, int height, double aspect)
     cairo_font_options_destroy(options);
 }
 
-Canvas::~Canvas() {
+Canvas::~Canvas()
+{
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
 
-uint32_t* Canvas::pixels() {
+uint32_t* Canvas::pixels()
+{
     cairo_surface_flush(surface_);
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_));
 }
@@ -38,9 +43,11 @@ namespace {
 
 // One box-filter pass over `count` words spaced `step` apart; the edge pixels
 // repeat beyond the ends.
-void boxPass(uint32_t* first, int count, long step, int radius, std::vector<uint32_t>& line) {
+void boxPass(uint32_t* first, int count, long step, int radius, std::vector<uint32_t>& line)
+{
     line.resize(count + 2 * radius);
-    for (int i = 0; i < static_cast<int>(line.size()); ++i) line[i] = first[std::clamp(i - radius, 0, count - 1) * step];
+    for (int i = 0; i < static_cast<int>(line.size()); ++i)
+        line[i] = first[std::clamp(i - radius, 0, count - 1) * step];
     const uint32_t window = 2 * radius + 1;
     auto channel = [](uint32_t word, int c) { return (word >> (8 * c)) & 255u; };
     uint32_t sums[4] = {};
@@ -57,7 +64,8 @@ void boxPass(uint32_t* first, int count, long step, int radius, std::vector<uint
     }
 }
 
-void boxBlur(Canvas& canvas, int radiusX, int radiusY, int passes) {
+void boxBlur(Canvas& canvas, int radiusX, int radiusY, int passes)
+{
     uint32_t* pixels = canvas.pixels();
     const long stride = canvas.wordsPerRow();
     std::vector<uint32_t> line;
@@ -74,7 +82,8 @@ void boxBlur(Canvas& canvas, int radiusX, int radiusY, int passes) {
 
 }  // namespace
 
-void blurCanvas(Canvas& canvas, double radius) {
+void blurCanvas(Canvas& canvas, double radius)
+{
     // Three box passes approach a Gaussian; each pass spreads by about a third.
     const double pixelsX = radius * canvas.width() / canvas.aspect() / 1.7;
     const double pixelsY = radius * canvas.height() / 1.7;
@@ -83,7 +92,8 @@ void blurCanvas(Canvas& canvas, double radius) {
 
 void featherCanvas(Canvas& canvas) { boxBlur(canvas, 1, 1, 1); }
 
-void addCanvas(Canvas& to, const Canvas& from, double strength) {
+void addCanvas(Canvas& to, const Canvas& from, double strength)
+{
     cairo_t* cr = to.cr();
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -96,7 +106,8 @@ void addCanvas(Canvas& to, const Canvas& from, double strength) {
 namespace {
 
 template <typename ToRgb>
-RgbImage convert(Canvas& canvas, ToRgb toRgb) {
+RgbImage convert(Canvas& canvas, ToRgb toRgb)
+{
     RgbImage image{canvas.width(), canvas.height(), {}};
     image.rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
     const uint32_t* pixels = canvas.pixels();
@@ -108,7 +119,8 @@ RgbImage convert(Canvas& canvas, ToRgb toRgb) {
 
 }  // namespace
 
-RgbImage premultipliedImage(Canvas& canvas) {
+RgbImage premultipliedImage(Canvas& canvas)
+{
     return convert(canvas, [](uint32_t p, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(p >> 16));
         out.push_back(static_cast<uint8_t>(p >> 8));
@@ -116,14 +128,16 @@ RgbImage premultipliedImage(Canvas& canvas) {
     });
 }
 
-RgbImage maskImage(Canvas& canvas) {
+RgbImage maskImage(Canvas& canvas)
+{
     return convert(canvas, [](uint32_t p, std::vector<uint8_t>& out) {
         const uint8_t clear = static_cast<uint8_t>(255 - (p >> 24));
         out.insert(out.end(), {clear, clear, clear});
     });
 }
 
-cairo_surface_t* createSurface(const RgbImage& image) {
+cairo_surface_t* createSurface(const RgbImage& image)
+{
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
     auto* words = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
     const int stride = cairo_image_surface_get_stride(surface) / 4;

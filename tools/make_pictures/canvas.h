@@ -15,10 +15,12 @@ struct Rgb {
 };
 
 // 0xRRGGBB to a colour.
-constexpr Rgb hexColour(uint32_t rgb) {
+constexpr Rgb hexColour(uint32_t rgb)
+{
     return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
 }
-constexpr Rgb mixColour(Rgb a, Rgb b, double t) {
+constexpr Rgb mixColour(Rgb a, Rgb b, double t)
+{
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 constexpr Rgb scaleColour(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }
@@ -56,7 +58,8 @@ private:
 };
 
 // Premultiplied ARGB word of a colour with alpha, channels clamped to 0..1.
-inline uint32_t packPixel(Rgba c) {
+inline uint32_t packPixel(Rgba c)
+{
     auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
     double a = std::clamp(c.alpha, 0.0, 1.0);
     return byte(a) << 24 | byte(c.colour.r * a) << 16 | byte(c.colour.g * a) << 8 | byte(c.colour.b * a);
@@ -68,7 +71,8 @@ inline uint32_t packPixel(Rgb c) { return packPixel(Rgba{c, 1.0}); }
 // to aspect, y from 0 at the top to 1), replacing what was there. The function
 // returns an Rgb (opaque) or an Rgba.
 template <typename ColourAt>
-void shadePixels(Canvas& canvas, ColourAt colourAt) {
+void shadePixels(Canvas& canvas, ColourAt colourAt)
+{
     uint32_t* pixels = canvas.pixels();
     const double unitsPerPixelX = canvas.aspect() / canvas.width();
     const double unitsPerPixelY = 1.0 / canvas.height();
@@ -80,7 +84,6 @@ void shadePixels(Canvas& canvas, ColourAt colourAt) {
     }
     canvas.pixelsChanged();
 }
-
 
 // Blurs the whole canvas (alpha too) with a Gaussian-like kernel of the given
 // radius in picture units.

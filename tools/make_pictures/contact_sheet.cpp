@@ -31,7 +31,8 @@ struct Placement {
     int lines;  // the picture is cut into this many lines, stacked
 };
 
-Placement placementOf(const Picture& picture) {
+Placement placementOf(const Picture& picture)
+{
     if (picture.aspect <= 2) {
         const double width = std::min(SMALL_BOX_WIDTH, SMALL_BOX_HEIGHT * picture.aspect);
         return {SMALL_BOX_WIDTH, width / picture.aspect, 1};
@@ -43,7 +44,8 @@ Placement placementOf(const Picture& picture) {
 }
 
 // Draws the picture into the box at (x, y), line by line when folded.
-void drawPicture(cairo_t* cr, const Picture& picture, const Placement& place, double x, double y) {
+void drawPicture(cairo_t* cr, const Picture& picture, const Placement& place, double x, double y)
+{
     cairo_surface_t* source = createSurface(picture.image);
     const double drawnWidth = place.lines > 1 ? place.width : place.height * picture.aspect;
     const double left = x + (place.width - drawnWidth) / 2;
@@ -68,7 +70,8 @@ void drawPicture(cairo_t* cr, const Picture& picture, const Placement& place, do
     cairo_surface_destroy(source);
 }
 
-void drawLabel(cairo_t* cr, int slot, const Picture& picture, double x, double y) {
+void drawLabel(cairo_t* cr, int slot, const Picture& picture, double x, double y)
+{
     char label[96];
     std::snprintf(label, sizeof label, "%d  %s  (%dx%d)", slot, picture.name.c_str(), picture.image.width,
                   picture.image.height);
@@ -85,7 +88,8 @@ struct Slot {
 };
 
 // Lays the pictures out left to right in rows; returns the sheet height.
-double layOut(const std::vector<Picture>& pictures, std::vector<Slot>& slots) {
+double layOut(const std::vector<Picture>& pictures, std::vector<Slot>& slots)
+{
     double x = MARGIN, y = MARGIN + 44, rowHeight = 0;
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
         const Placement place = placementOf(pictures[i]);
@@ -101,12 +105,14 @@ double layOut(const std::vector<Picture>& pictures, std::vector<Slot>& slots) {
     return y + rowHeight + MARGIN;
 }
 
-double previewsHeight() {
+double previewsHeight()
+{
     const size_t rows = (SCENE_PREVIEWS.size() + PREVIEWS_PER_ROW - 1) / PREVIEWS_PER_ROW;
     return SECTION_TITLE_HEIGHT + rows * (PREVIEW_HEIGHT + LABEL_HEIGHT + GAP);
 }
 
-void drawPreviews(cairo_t* cr, const std::vector<Picture>& pictures, double top) {
+void drawPreviews(cairo_t* cr, const std::vector<Picture>& pictures, double top)
+{
     setColour(cr, {1, 1, 1});
     textPath(cr, FONT_DISPLAY, 22, "Stacked as the scenes draw them (2D layers only)", MARGIN, top + 28, Align::LEFT);
     cairo_fill(cr);
@@ -132,7 +138,8 @@ void drawPreviews(cairo_t* cr, const std::vector<Picture>& pictures, double top)
 
 }  // namespace
 
-bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
+bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path)
+{
     std::vector<Slot> slots;
     const double gridHeight = layOut(pictures, slots);
     const double height = gridHeight + previewsHeight();

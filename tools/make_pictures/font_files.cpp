@@ -13,7 +13,8 @@ namespace pictures {
 
 namespace {
 
-[[noreturn]] void missingFont(const char* path) {
+[[noreturn]] void missingFont(const char* path)
+{
     std::fprintf(stderr, "make_pictures: cannot load the font %s (packages fonts-urw-base35, fonts-dejavu-core)\n",
                  path);
     std::exit(1);
@@ -21,7 +22,8 @@ namespace {
 
 }  // namespace
 
-cairo_font_face_t* loadFontFace(const char* path) {
+cairo_font_face_t* loadFontFace(const char* path)
+{
     static FT_Library library = nullptr;
     static std::map<std::string, cairo_font_face_t*> faces;
     if (!library && FT_Init_FreeType(&library) != 0) missingFont(path);

@@ -7,7 +7,8 @@
 
 namespace pictures {
 
-std::vector<uint8_t> encodeJpeg(const RgbImage& image, int quality) {
+std::vector<uint8_t> encodeJpeg(const RgbImage& image, int quality)
+{
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);  // the default handler exits on error

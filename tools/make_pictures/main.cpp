@@ -12,12 +12,14 @@
 
 namespace {
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: make_pictures [--contact-sheet FILE.png] OUTDIR\n");
     return 2;
 }
 
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file.flush());
@@ -25,7 +27,8 @@ bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string sheetPath;
     std::string outDir;
     if (argc == 2) {

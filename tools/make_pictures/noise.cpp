@@ -4,7 +4,8 @@
 
 namespace pictures {
 
-uint32_t hashCell(int32_t x, int32_t y, uint32_t seed) {
+uint32_t hashCell(int32_t x, int32_t y, uint32_t seed)
+{
     uint32_t h = seed * 0x9E3779B9u ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<uint32_t>(y) * 0xC2B2AE35u;
     h ^= h >> 16;
     h *= 0x7FEB352Du;
@@ -22,7 +23,8 @@ double smooth(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 }  // namespace
 
-double valueNoise(double x, double y, uint32_t seed) {
+double valueNoise(double x, double y, uint32_t seed)
+{
     const double fx = std::floor(x), fy = std::floor(y);
     const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
     const double tx = smooth(x - fx), ty = smooth(y - fy);
@@ -32,7 +34,8 @@ double valueNoise(double x, double y, uint32_t seed) {
     return top + (bottom - top) * ty;
 }
 
-double fractalNoise(double x, double y, int octaves, uint32_t seed) {
+double fractalNoise(double x, double y, int octaves, uint32_t seed)
+{
     double sum = 0, weight = 1, total = 0;
     for (int octave = 0; octave < octaves; ++octave) {
         sum += valueNoise(x, y, seed + octave) * weight;
@@ -44,7 +47,8 @@ double fractalNoise(double x, double y, int octaves, uint32_t seed) {
     return sum / total;
 }
 
-double Scatter::next() {
+double Scatter::next()
+{
     state = hashCell(static_cast<int32_t>(state), 0x51ED, state ^ 0xA511E9B3u);
     return (state >> 8) / 16777216.0;
 }

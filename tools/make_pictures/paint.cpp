@@ -11,12 +11,14 @@ namespace pictures {
 
 namespace {
 
-void selectFont(cairo_t* cr, const Font& font, double size) {
+void selectFont(cairo_t* cr, const Font& font, double size)
+{
     cairo_set_font_face(cr, loadFontFace(font.file));
     cairo_set_font_size(cr, size);
 }
 
-double advanceOf(cairo_t* cr, const char* text) {
+double advanceOf(cairo_t* cr, const char* text)
+{
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text, &extents);
     return extents.x_advance;
@@ -24,7 +26,8 @@ double advanceOf(cairo_t* cr, const char* text) {
 
 // Calls `visit(letter, x)` for each letter of an ASCII text set with tracking.
 template <typename Visit>
-double layOut(cairo_t* cr, const char* text, double tracking, Visit visit) {
+double layOut(cairo_t* cr, const char* text, double tracking, Visit visit)
+{
     if (tracking == 0) {
         visit(text, 0.0);
         return advanceOf(cr, text);
@@ -41,7 +44,8 @@ double layOut(cairo_t* cr, const char* text, double tracking, Visit visit) {
 
 }  // namespace
 
-double textWidth(cairo_t* cr, const Font& font, double size, const char* text, double tracking) {
+double textWidth(cairo_t* cr, const Font& font, double size, const char* text, double tracking)
+{
     cairo_save(cr);
     selectFont(cr, font, size);
     const double width = layOut(cr, text, tracking, [](const char*, double) {});
@@ -50,7 +54,8 @@ double textWidth(cairo_t* cr, const Font& font, double size, const char* text, d
 }
 
 void textPath(cairo_t* cr, const Font& font, double size, const char* text, double x, double baseline, Align align,
-              double tracking) {
+              double tracking)
+{
     const double width = textWidth(cr, font, size, text, tracking);
     const double left = align == Align::LEFT ? x : align == Align::CENTRE ? x - width / 2 : x - width;
     cairo_save(cr);
@@ -62,7 +67,8 @@ void textPath(cairo_t* cr, const Font& font, double size, const char* text, doub
     cairo_restore(cr);
 }
 
-void drawText(Canvas& canvas, const TextStyle& style, const char* text, double x, double baseline, Align align) {
+void drawText(Canvas& canvas, const TextStyle& style, const char* text, double x, double baseline, Align align)
+{
     cairo_t* cr = canvas.cr();
     auto path = [&](cairo_t* target) {
         textPath(target, style.font, style.size, text, x, baseline, align, style.tracking);
@@ -101,7 +107,8 @@ void drawText(Canvas& canvas, const TextStyle& style, const char* text, double x
     cairo_restore(cr);
 }
 
-void addGlow(Canvas& canvas, const PathBuilder& path, Rgb colour, double radius, double strength) {
+void addGlow(Canvas& canvas, const PathBuilder& path, Rgb colour, double radius, double strength)
+{
     Canvas light(canvas.width(), canvas.height(), canvas.aspect());
     path(light.cr());
     setColour(light.cr(), colour);
@@ -110,7 +117,8 @@ void addGlow(Canvas& canvas, const PathBuilder& path, Rgb colour, double radius,
     addCanvas(canvas, light, strength);
 }
 
-void addRadialLight(cairo_t* cr, double x, double y, double radius, Rgb colour, double strength) {
+void addRadialLight(cairo_t* cr, double x, double y, double radius, Rgb colour, double strength)
+{
     cairo_save(cr);
     cairo_pattern_t* light = cairo_pattern_create_radial(x, y, 0, x, y, radius);
     // A smooth fall-off: (1 - d)^2 sampled at a few stops.
@@ -129,32 +137,37 @@ void addRadialLight(cairo_t* cr, double x, double y, double radius, Rgb colour, 
 
 namespace {
 
-void addStops(cairo_pattern_t* pattern, ColourStops stops) {
+void addStops(cairo_pattern_t* pattern, ColourStops stops)
+{
     for (const auto& [offset, colour] : stops)
         cairo_pattern_add_color_stop_rgb(pattern, offset, colour.r, colour.g, colour.b);
 }
 
 }  // namespace
 
-void setLinearSource(cairo_t* cr, double x0, double y0, double x1, double y1, ColourStops stops) {
+void setLinearSource(cairo_t* cr, double x0, double y0, double x1, double y1, ColourStops stops)
+{
     cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
     addStops(pattern, stops);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
 }
 
-void setRadialSource(cairo_t* cr, double x, double y, double radius, ColourStops stops) {
+void setRadialSource(cairo_t* cr, double x, double y, double radius, ColourStops stops)
+{
     cairo_pattern_t* pattern = cairo_pattern_create_radial(x, y, 0, x, y, radius);
     addStops(pattern, stops);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
 }
 
-void setColour(cairo_t* cr, Rgb colour, double alpha) {
+void setColour(cairo_t* cr, Rgb colour, double alpha)
+{
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
 }
 
-void roundedRectanglePath(cairo_t* cr, double x, double y, double width, double height, double radius) {
+void roundedRectanglePath(cairo_t* cr, double x, double y, double width, double height, double radius)
+{
     const double half = std::numbers::pi / 2;
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + width - radius, y + radius, radius, -half, 0);
@@ -164,7 +177,8 @@ void roundedRectanglePath(cairo_t* cr, double x, double y, double width, double 
     cairo_close_path(cr);
 }
 
-void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points, double angle) {
+void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points, double angle)
+{
     cairo_new_sub_path(cr);
     for (int i = 0; i < 2 * points; ++i) {
         const double radius = i % 2 == 0 ? outer : inner;
@@ -174,7 +188,8 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, int p
     cairo_close_path(cr);
 }
 
-void heartPath(cairo_t* cr, double x, double y, double size) {
+void heartPath(cairo_t* cr, double x, double y, double size)
+{
     cairo_new_sub_path(cr);
     cairo_move_to(cr, x, y + size * 0.95);
     cairo_curve_to(cr, x - size * 1.5, y - size * 0.05, x - size * 0.9, y - size * 1.15, x, y - size * 0.45);
@@ -182,7 +197,8 @@ void heartPath(cairo_t* cr, double x, double y, double size) {
     cairo_close_path(cr);
 }
 
-void setCanvasSource(cairo_t* cr, const Canvas& texture) {
+void setCanvasSource(cairo_t* cr, const Canvas& texture)
+{
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(texture.surface());
     cairo_matrix_t toPixels;
     cairo_matrix_init_scale(&toPixels, texture.width() / texture.aspect(), texture.height());
@@ -191,7 +207,8 @@ void setCanvasSource(cairo_t* cr, const Canvas& texture) {
     cairo_pattern_destroy(pattern);
 }
 
-double fittedSize(cairo_t* cr, const Font& font, double size, const char* text, double maxWidth, double tracking) {
+double fittedSize(cairo_t* cr, const Font& font, double size, const char* text, double maxWidth, double tracking)
+{
     // Tracking is fixed, so the width is linear in the size.
     const double letters = textWidth(cr, font, size, text, 0);
     const double spacing = textWidth(cr, font, size, text, tracking) - letters;

@@ -77,7 +77,8 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, int p
 void heartPath(cairo_t* cr, double x, double y, double size);
 
 // 0 below edge0, 1 above edge1, a smooth S between (edges may run downwards).
-inline double smoothStep(double edge0, double edge1, double x) {
+inline double smoothStep(double edge0, double edge1, double x)
+{
     double t = (x - edge0) / (edge1 - edge0);
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     return t * t * (3 - 2 * t);

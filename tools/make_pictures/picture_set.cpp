@@ -5,7 +5,8 @@
 
 namespace pictures {
 
-std::vector<Picture> makePictures() {
+std::vector<Picture> makePictures()
+{
     std::vector<Picture> pictures;
     pictures.reserve(PICTURE_COUNT);
     for (const Artwork& artwork : ARTWORKS) {

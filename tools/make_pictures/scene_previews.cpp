@@ -7,14 +7,16 @@ namespace pictures {
 
 namespace {
 
-void clear(cairo_t* cr, double r, double g, double b) {
+void clear(cairo_t* cr, double r, double g, double b)
+{
     cairo_set_source_rgb(cr, r, g, b);
     cairo_paint(cr);
 }
 
 // Draws picture `slot` on the quad centred at (x, y) with the given half sizes.
 void place(cairo_t* cr, const std::vector<Picture>& pictures, int slot, double x, double y, double halfWidth,
-           double halfHeight, cairo_operator_t op, double alpha = 1) {
+           double halfHeight, cairo_operator_t op, double alpha = 1)
+{
     const RgbImage& image = pictures[slot].image;
     cairo_surface_t* surface = createSurface(image);
     cairo_save(cr);
@@ -32,12 +34,14 @@ void place(cairo_t* cr, const std::vector<Picture>& pictures, int slot, double x
 
 // The masked mode: multiply by the mask, add the image.
 void placeMasked(cairo_t* cr, const std::vector<Picture>& pictures, int slot, double x, double y, double halfWidth,
-                 double halfHeight) {
+                 double halfHeight)
+{
     place(cr, pictures, slot + 1, x, y, halfWidth, halfHeight, CAIRO_OPERATOR_MULTIPLY);
     place(cr, pictures, slot, x, y, halfWidth, halfHeight, CAIRO_OPERATOR_ADD);
 }
 
-void multiplyRectangle(cairo_t* cr, double x0, double y0, double x1, double y1, double r, double g, double b) {
+void multiplyRectangle(cairo_t* cr, double x0, double y0, double x1, double y1, double r, double g, double b)
+{
     cairo_save(cr);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_set_source_rgb(cr, r, g, b);
@@ -48,13 +52,15 @@ void multiplyRectangle(cairo_t* cr, double x0, double y0, double x1, double y1, 
 
 constexpr double VIEW_HALF_WIDTH = 4.0 / 3;
 
-void composeOpening(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeOpening(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0, 0, 0);
     place(cr, pictures, 1, 0, 0, VIEW_HALF_WIDTH, 1, CAIRO_OPERATOR_OVER);
 }
 
 // Phase 5 of scene A: the band squared, inverted, with sparks on it.
-void composeBand(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeBand(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 1, 1, 1);
     place(cr, pictures, 6, 0, 0, 1.5, 0.25, CAIRO_OPERATOR_MULTIPLY);
     place(cr, pictures, 6, 0, 0, 1.5, 0.25, CAIRO_OPERATOR_MULTIPLY);
@@ -69,7 +75,8 @@ void composeBand(cairo_t* cr, const std::vector<Picture>& pictures) {
     }
 }
 
-void composeTunnel(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeTunnel(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0.553, 0.776, 0.247);
     cairo_save(cr);
     cairo_set_source_rgba(cr, 0, 0.368, 0.125, 0.4);
@@ -82,14 +89,16 @@ void composeTunnel(cairo_t* cr, const std::vector<Picture>& pictures) {
     placeMasked(cr, pictures, 8, 0, 0, VIEW_HALF_WIDTH, 1);
 }
 
-void composeSilk(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeSilk(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0.051, 0, 0.178);
     place(cr, pictures, 10, 0, 0.1, 1.5333333, 1.2, CAIRO_OPERATOR_OVER);
     multiplyRectangle(cr, -0.9, -0.8, 0.9, 0.8, 0.55, 0.55, 0.55);  // where the cube lattice darkens it
     placeMasked(cr, pictures, 11, 0, -0.7, VIEW_HALF_WIDTH, 0.18779343);
 }
 
-void composeCredits(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeCredits(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0.619, 0, 0.223);
     // Between beats the backdrop multiplies the crimson by one minus itself.
     cairo_push_group(cr);
@@ -114,7 +123,8 @@ void composeCredits(cairo_t* cr, const std::vector<Picture>& pictures) {
     placeMasked(cr, pictures, 25, 0.01, -0.19, 0.4, 0.4);
 }
 
-void composeGreetings(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeGreetings(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0.698, 0.851, 0.851);
     const double flakes[][2] = {{-1.1, 0.5}, {-0.6, -0.3}, {0.2, 0.6}, {0.7, -0.1}, {1.1, 0.3}, {-0.2, -0.6}};
     for (const auto& flake : flakes) placeMasked(cr, pictures, 30, flake[0], flake[1], 0.15, 0.15);
@@ -134,13 +144,15 @@ void composeGreetings(cairo_t* cr, const std::vector<Picture>& pictures) {
     cairo_restore(cr);
 }
 
-void composeMeadow(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeMeadow(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0.603, 0.792, 0.482);
     place(cr, pictures, 41, 0, 0, VIEW_HALF_WIDTH, 1, CAIRO_OPERATOR_OVER);
     placeMasked(cr, pictures, 42, 0, 0, VIEW_HALF_WIDTH, 1);
 }
 
-void composeClosing(cairo_t* cr, const std::vector<Picture>& pictures) {
+void composeClosing(cairo_t* cr, const std::vector<Picture>& pictures)
+{
     clear(cr, 0, 0, 0);
     cairo_save(cr);
     cairo_rotate(cr, 0.4);

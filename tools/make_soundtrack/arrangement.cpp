@@ -36,17 +36,28 @@ constexpr Style STYLES[] = {
     // kick, clap, hats, open hats, ride, percussion, bass, pad level, pad cutoff from/to, stabs, lead, arpeggio
     {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.55f, 350, 2200, Stabs::NONE, false, 2},  // INTRO
     {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.7f, 2200, 6000, Stabs::NONE, false, 0},  // BUILD
-    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, Stabs::NONE, false, 0},  // BEAT_IN
-    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, Stabs::SAW, false, -1},  // DROP
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, Stabs::SAW, true, -1},  // LIFT
-    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, Stabs::NONE, false, 0},  // TUNNEL
-    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, Stabs::NONE, false, 0},  // LATTICE
-    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, Stabs::NONE, false, -1},  // CREDITS_CODE
-    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, Stabs::SAW, false, 0},  // CREDITS_GFX
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, Stabs::SAW, true, -1},  // CREDITS_MUSIC
-    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, Stabs::ORGAN, false, -1},  // DANCE
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, Stabs::SAW, true, -1},  // GREETINGS
-    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, Stabs::NONE, true, 0},  // MOON
+    {true, false, Hats::OFFBEAT, false, false, false, Bassline::OFFBEAT, 0.6f, 1500, 3000, Stabs::NONE, false,
+     0},  // BEAT_IN
+    {true, true, Hats::SIXTEENTHS, true, false, false, Bassline::ROLLING, 0.5f, 3000, 3000, Stabs::SAW, false,
+     -1},  // DROP
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 4000, 5000, Stabs::SAW, true,
+     -1},  // LIFT
+    {true, false, Hats::SIXTEENTHS, false, false, false, Bassline::OFFBEAT, 0.5f, 1200, 4000, Stabs::NONE, false,
+     0},  // TUNNEL
+    {false, false, Hats::OFFBEAT, false, false, false, Bassline::SUB, 0.6f, 600, 1600, Stabs::NONE, false,
+     0},  // LATTICE
+    {true, true, Hats::OFFBEAT, true, false, true, Bassline::OFFBEAT, 0.5f, 2000, 2500, Stabs::NONE, false,
+     -1},  // CREDITS_CODE
+    {true, true, Hats::SIXTEENTHS, true, false, true, Bassline::OFFBEAT, 0.5f, 2500, 3000, Stabs::SAW, false,
+     0},  // CREDITS_GFX
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.5f, 3000, 4000, Stabs::SAW, true,
+     -1},  // CREDITS_MUSIC
+    {true, true, Hats::SIXTEENTHS, false, false, true, Bassline::ROLLING, 0.0f, 0, 0, Stabs::ORGAN, false,
+     -1},  // DANCE
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::ROLLING, 0.6f, 3500, 3500, Stabs::SAW, true,
+     -1},  // GREETINGS
+    {true, true, Hats::SIXTEENTHS, true, true, false, Bassline::OFFBEAT, 0.7f, 2000, 7000, Stabs::NONE, true,
+     0},                                                                                                  // MOON
     {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, Stabs::NONE, false, -1},  // ENDING
 };
 static_assert(std::size(STYLES) == PART_COUNT, "one style per part");
@@ -151,11 +162,11 @@ void Composer::grid(const Section& section, const Style& style)
         }
 
         switch (style.bass) {
-        case Bassline::NONE:
-            break;
+        case Bassline::NONE: break;
         case Bassline::OFFBEAT:
             if (inBar % 4 == 2)
-                instrument::bass(t.bass, at, lengthFrames(section, step, 1.5), root + (inBar == 14 ? 12 : 0), 0.9f, 0.5f);
+                instrument::bass(t.bass, at, lengthFrames(section, step, 1.5), root + (inBar == 14 ? 12 : 0), 0.9f,
+                                 0.5f);
             break;
         case Bassline::ROLLING: {
             static constexpr int ROLL[16] = {-1, -1, 0, 0, -1, -1, 12, 0, -1, -1, 0, 0, -1, -1, 12, 7};
@@ -170,7 +181,8 @@ void Composer::grid(const Section& section, const Style& style)
 
         static constexpr float STAB_VELOCITY[16] = {0, 0, 0, 0.55f, 0, 0, 0.65f, 0, 0, 0, 0, 0.55f, 0, 0, 0.75f, 0};
         if (STAB_VELOCITY[inBar] > 0 && clear) {
-            if (style.stabs == Stabs::SAW) instrument::stab(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar], 0.6f);
+            if (style.stabs == Stabs::SAW)
+                instrument::stab(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar], 0.6f);
             if (style.stabs == Stabs::ORGAN) instrument::organ(t.stab, at, theme::CHORDS[chord], STAB_VELOCITY[inBar]);
         }
         if (style.arpFromBar >= 0 && bar >= style.arpFromBar) {
@@ -297,7 +309,8 @@ Score composeSoundtrack()
 
     // The breakdown's last bar climbs back into the credits.
     const Section& lattice = section(Part::LATTICE);
-    instrument::riser(t.fx, frameAtMs(lattice.stepMs(lattice.steps() - 16)), frameAtMs(lattice.toMs - BREATH_MS), 0.45f);
+    instrument::riser(t.fx, frameAtMs(lattice.stepMs(lattice.steps() - 16)), frameAtMs(lattice.toMs - BREATH_MS),
+                      0.45f);
     composer.snareRoll(lattice, lattice.beats - 2, lattice.beats);
 
     // The last half bar before the ending: a tom fill.

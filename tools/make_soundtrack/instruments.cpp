@@ -6,8 +6,8 @@
 
 namespace instrument {
 
-using dsp::noteHz;
 using dsp::Noise;
+using dsp::noteHz;
 using dsp::PI;
 using dsp::SAMPLE_RATE;
 using dsp::Svf;
@@ -18,10 +18,7 @@ size_t frames(double seconds) { return size_t(seconds * SAMPLE_RATE); }
 double secondsAt(size_t n) { return double(n) / SAMPLE_RATE; }
 
 // The last 3 ms of a sound that stops dead: a cut, but not a click.
-float cutoffFade(size_t n, size_t length)
-{
-    return float(std::min(1.0, double(length - n) / (0.003 * SAMPLE_RATE)));
-}
+float cutoffFade(size_t n, size_t length) { return float(std::min(1.0, double(length - n) / (0.003 * SAMPLE_RATE))); }
 
 // Linear fade over the last tenth, so that no note ends on a step.
 float tail(size_t n, size_t length)
@@ -104,8 +101,8 @@ void snare(Bus& bus, size_t at, float velocity, float pan)
     for (size_t n = 0; n < length; ++n) {
         double t = secondsAt(n);
         double bend = 1.0 + 0.3 * drop.next();
-        double tone = (0.6 * std::sin(2 * PI * 185 * bend * t) + 0.3 * std::sin(2 * PI * 330 * bend * t)) *
-                      toneDecay.next();
+        double tone =
+            (0.6 * std::sin(2 * PI * 185 * bend * t) + 0.3 * std::sin(2 * PI * 330 * bend * t)) * toneDecay.next();
         double rattle = body.step(noise.next()).high * rattleDecay.next();
         float s = float(tone * 0.7 + rattle * 0.9) * velocity * tail(n, length);
         bus.add(at + n, s * gains.left, s * gains.right);

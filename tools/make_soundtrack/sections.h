@@ -6,20 +6,20 @@
 // every section change falls exactly on its boundary and the tempo inside a
 // section is steady.
 enum class Part {
-    INTRO,          // opening scene, phase 0
-    BUILD,          // phase 1: the climb to the beat
-    BEAT_IN,        // phases 2 and 3: the beat, then the cut before the drop
-    DROP,           // phase 4
-    LIFT,           // phase 5
-    TUNNEL,         // flashes
-    LATTICE,        // breakdown
-    CREDITS_CODE,   // the three credit sections with their beat cues
+    INTRO,         // opening scene, phase 0
+    BUILD,         // phase 1: the climb to the beat
+    BEAT_IN,       // phases 2 and 3: the beat, then the cut before the drop
+    DROP,          // phase 4
+    LIFT,          // phase 5
+    TUNNEL,        // flashes
+    LATTICE,       // breakdown
+    CREDITS_CODE,  // the three credit sections with their beat cues
     CREDITS_GFX,
     CREDITS_MUSIC,
-    DANCE,          // the single picture
+    DANCE,  // the single picture
     GREETINGS,
     MOON,
-    ENDING,         // the closing scene, ringing out past the end mark
+    ENDING,  // the closing scene, ringing out past the end mark
 };
 constexpr int PART_COUNT = int(Part::ENDING) + 1;
 

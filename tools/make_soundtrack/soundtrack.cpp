@@ -27,14 +27,10 @@ struct TrackMix {
 };
 
 constexpr TrackMix TRACK_MIX[] = {
-    {&Tracks::kick, 0.6f, 0.0f, 0.0f, 0.0f, 0},
-    {&Tracks::drums, 0.5f, 0.12f, 0.0f, 0.0f, 0},
-    {&Tracks::cymbals, 0.3f, 0.15f, 0.0f, 0.2f, 0},
-    {&Tracks::bass, 0.55f, 0.0f, 0.0f, 0.5f, 0},
-    {&Tracks::pad, 0.25f, 0.35f, 0.0f, 0.7f, 160},
-    {&Tracks::stab, 0.45f, 0.3f, 0.2f, 0.45f, 140},
-    {&Tracks::lead, 0.5f, 0.25f, 0.3f, 0.3f, 250},
-    {&Tracks::arp, 0.5f, 0.2f, 0.45f, 0.5f, 250},
+    {&Tracks::kick, 0.6f, 0.0f, 0.0f, 0.0f, 0},     {&Tracks::drums, 0.5f, 0.12f, 0.0f, 0.0f, 0},
+    {&Tracks::cymbals, 0.3f, 0.15f, 0.0f, 0.2f, 0}, {&Tracks::bass, 0.55f, 0.0f, 0.0f, 0.5f, 0},
+    {&Tracks::pad, 0.25f, 0.35f, 0.0f, 0.7f, 160},  {&Tracks::stab, 0.45f, 0.3f, 0.2f, 0.45f, 140},
+    {&Tracks::lead, 0.5f, 0.25f, 0.3f, 0.3f, 250},  {&Tracks::arp, 0.5f, 0.2f, 0.45f, 0.5f, 250},
     {&Tracks::fx, 0.5f, 0.3f, 0.0f, 0.0f, 0},
 };
 
@@ -125,7 +121,8 @@ std::vector<int16_t> renderSoundtrack()
     const size_t fadeFrom = size_t(FADE_FROM_SECONDS * dsp::SAMPLE_RATE);
     for (size_t i = 0; i < frames; ++i) {
         float fade = 1.0f;
-        if (i > fadeFrom) fade = float(0.5 + 0.5 * std::cos(dsp::PI * double(i - fadeFrom) / double(frames - fadeFrom)));
+        if (i > fadeFrom)
+            fade = float(0.5 + 0.5 * std::cos(dsp::PI * double(i - fadeFrom) / double(frames - fadeFrom)));
         pcm[2 * i] = int16_t(std::lround(std::clamp(master.left[i] * fade, -1.0f, 1.0f) * 32767.0f));
         pcm[2 * i + 1] = int16_t(std::lround(std::clamp(master.right[i] * fade, -1.0f, 1.0f) * 32767.0f));
     }

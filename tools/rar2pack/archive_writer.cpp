@@ -19,7 +19,7 @@ constexpr uint16_t ARCHIVE_SOLID = 0x08;
 constexpr uint16_t FLAG_ENCRYPTED = 0x04;
 constexpr uint16_t FLAG_SOLID_CONTINUATION = 0x10;
 constexpr uint16_t FLAG_DATA_FOLLOWS = 0x8000;
-constexpr int DICTIONARY_SHIFT = 5; // flag bits 5..7: 64 KiB << n
+constexpr int DICTIONARY_SHIFT = 5;  // flag bits 5..7: 64 KiB << n
 constexpr uint8_t UNPACK_VERSION = 20;
 constexpr uint8_t METHOD_STORED = 0x30;
 constexpr size_t MAIN_HEADER_SIZE = 13;
@@ -51,8 +51,7 @@ void sealHeader(std::vector<uint8_t>& out, size_t headerStart)
 uint16_t dictionaryFlags(uint64_t reach)
 {
     uint16_t code = 0;
-    while (code < 4 && (uint64_t(0x10000) << code) < reach)
-        ++code;
+    while (code < 4 && (uint64_t(0x10000) << code) < reach) ++code;
     return uint16_t(code << DICTIONARY_SHIFT);
 }
 
@@ -64,12 +63,10 @@ bool validName(const std::string& name)
 
 void encrypt(std::vector<uint8_t>& packed, const std::string& password)
 {
-    packed.resize((packed.size() + Rar20Cipher::BLOCK_SIZE - 1) / Rar20Cipher::BLOCK_SIZE * Rar20Cipher::BLOCK_SIZE,
-                  0);
+    packed.resize((packed.size() + Rar20Cipher::BLOCK_SIZE - 1) / Rar20Cipher::BLOCK_SIZE * Rar20Cipher::BLOCK_SIZE, 0);
     Rar20Cipher cipher;
     cipher.setPassword(password.c_str());
-    for (size_t i = 0; i < packed.size(); i += Rar20Cipher::BLOCK_SIZE)
-        cipher.encryptBlock(packed.data() + i);
+    for (size_t i = 0; i < packed.size(); i += Rar20Cipher::BLOCK_SIZE) cipher.encryptBlock(packed.data() + i);
 }
 
 void writeFileHeader(std::vector<uint8_t>& out, const PackMember& m, uint16_t flags, uint32_t packedSize,
@@ -101,25 +98,20 @@ void initFinder(MatchFinder& finder, int level, uint64_t historySize)
 
 PackResult checkInput(const std::vector<PackMember>& members, const PackOptions& options)
 {
-    if (options.level < 0 || options.level > 5)
-        return PackResult::BadLevel;
-    if (options.password.size() > Rar20Cipher::MAX_PASSWORD)
-        return PackResult::PasswordTooLong;
+    if (options.level < 0 || options.level > 5) return PackResult::BadLevel;
+    if (options.password.size() > Rar20Cipher::MAX_PASSWORD) return PackResult::PasswordTooLong;
     uint64_t total = 0;
     for (const PackMember& m : members) {
-        if (!validName(m.name))
-            return PackResult::BadName;
-        if (m.data.size() > MAX_MEMBER_SIZE)
-            return PackResult::MemberTooLarge;
+        if (!validName(m.name)) return PackResult::BadName;
+        if (m.data.size() > MAX_MEMBER_SIZE) return PackResult::MemberTooLarge;
         total += m.data.size();
     }
     // A solid stream is kept whole in memory and addressed with 32-bit positions.
-    if (options.solid && total > MAX_MEMBER_SIZE)
-        return PackResult::MemberTooLarge;
+    if (options.solid && total > MAX_MEMBER_SIZE) return PackResult::MemberTooLarge;
     return PackResult::Ok;
 }
 
-} // namespace
+}  // namespace
 
 const char* describe(PackResult result)
 {
@@ -127,7 +119,8 @@ const char* describe(PackResult result)
     case PackResult::Ok: return "ok";
     case PackResult::BadLevel: return "compression level must be 0 to 5";
     case PackResult::BadName: return "member names must be 1 to 259 bytes, without backslash or NUL";
-    case PackResult::MemberTooLarge: return "members, and all members of a solid archive together, must be smaller than 2 GiB";
+    case PackResult::MemberTooLarge:
+        return "members, and all members of a solid archive together, must be smaller than 2 GiB";
     case PackResult::PasswordTooLong: return "the password is longer than 255 bytes";
     }
     return "unknown result";
@@ -136,8 +129,7 @@ const char* describe(PackResult result)
 PackResult packArchive(const std::vector<PackMember>& members, const PackOptions& options,
                        std::vector<uint8_t>& archive, std::vector<PackedMemberInfo>* info)
 {
-    if (PackResult r = checkInput(members, options); r != PackResult::Ok)
-        return r;
+    if (PackResult r = checkInput(members, options); r != PackResult::Ok) return r;
     archive.assign(MARKER, MARKER + sizeof MARKER);
     put16(archive, 0);
     archive.push_back(MAIN_HEADER);
@@ -148,18 +140,15 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
     sealHeader(archive, sizeof MARKER);
 
     uint64_t total = 0, done = 0;
-    for (const PackMember& m : members)
-        total += m.data.size();
-    if (info)
-        info->clear();
+    for (const PackMember& m : members) total += m.data.size();
+    if (info) info->clear();
 
     // The solid stream: the bytes of every compressed member so far, which is
     // what the decoder's window holds. Stored members never enter it.
     std::vector<uint8_t> solidHistory;
     CodecState codec;
     bool streamStarted = false;
-    if (options.solid && options.level > 0)
-        initFinder(codec.finder, options.level, total);
+    if (options.solid && options.level > 0) initFinder(codec.finder, options.level, total);
 
     for (size_t i = 0; i < members.size(); ++i) {
         const PackMember& m = members[i];
@@ -197,26 +186,21 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
             } else {
                 continuation = false;
                 reach = m.data.size();
-                if (options.solid)
-                    solidHistory.resize(start);
+                if (options.solid) solidHistory.resize(start);
             }
         }
-        if (method == METHOD_STORED)
-            packed = m.data;
+        if (method == METHOD_STORED) packed = m.data;
         uint16_t flags = FLAG_DATA_FOLLOWS | dictionaryFlags(reach);
-        if (continuation)
-            flags |= FLAG_SOLID_CONTINUATION;
+        if (continuation) flags |= FLAG_SOLID_CONTINUATION;
         if (!options.password.empty()) {
             encrypt(packed, options.password);
             flags |= FLAG_ENCRYPTED;
         }
         writeFileHeader(archive, m, flags, uint32_t(packed.size()), method);
         archive.insert(archive.end(), packed.begin(), packed.end());
-        if (info)
-            info->push_back({uint32_t(packed.size()), method, multimedia, continuation});
+        if (info) info->push_back({uint32_t(packed.size()), method, multimedia, continuation});
         done += m.data.size();
-        if (options.progress)
-            options.progress(i, done, total);
+        if (options.progress) options.progress(i, done, total);
     }
     return PackResult::Ok;
 }
@@ -226,13 +210,11 @@ uint32_t dosTimeFromUnix(int64_t seconds, bool utc)
     std::time_t t = std::time_t(seconds);
     std::tm parts{};
     bool ok = utc ? gmtime_r(&t, &parts) != nullptr : localtime_r(&t, &parts) != nullptr;
-    if (!ok || parts.tm_year < 80)
-        return 0x00210000;
-    if (parts.tm_year > 80 + 127)
-        parts.tm_year = 80 + 127;
+    if (!ok || parts.tm_year < 80) return 0x00210000;
+    if (parts.tm_year > 80 + 127) parts.tm_year = 80 + 127;
     uint32_t date = uint32_t(parts.tm_year - 80) << 9 | uint32_t(parts.tm_mon + 1) << 5 | uint32_t(parts.tm_mday);
     uint32_t time = uint32_t(parts.tm_hour) << 11 | uint32_t(parts.tm_min) << 5 | uint32_t(parts.tm_sec / 2);
     return date << 16 | time;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -13,22 +13,18 @@ void adaptWeights(AudioChannel& ch)
 {
     uint32_t best = 0;
     for (uint32_t i = 1; i < 11; ++i)
-        if (ch.errorSums[i] < ch.errorSums[best])
-            best = i;
-    for (uint32_t& sum : ch.errorSums)
-        sum = 0;
-    if (best == 0)
-        return;
+        if (ch.errorSums[i] < ch.errorSums[best]) best = i;
+    for (uint32_t& sum : ch.errorSums) sum = 0;
+    if (best == 0) return;
     int32_t& weight = ch.weights[(best - 1) / 2];
     if (best & 1) {
-        if (weight >= -16)
-            --weight;
+        if (weight >= -16) --weight;
     } else if (weight < 16) {
         ++weight;
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t AudioState::encodeByte(uint8_t byte, uint32_t channelCount)
 {
@@ -40,8 +36,7 @@ uint32_t AudioState::encodeByte(uint8_t byte, uint32_t channelCount)
     ch.deltas[0] = ch.lastDelta;
     const int32_t* d = ch.deltas;
     const int32_t* w = ch.weights;
-    int32_t prediction = 8 * ch.lastByte + w[0] * d[0] + w[1] * d[1] + w[2] * d[2] + w[3] * d[3] +
-                         w[4] * channelDelta;
+    int32_t prediction = 8 * ch.lastByte + w[0] * d[0] + w[1] * d[1] + w[2] * d[2] + w[3] * d[3] + w[4] * channelDelta;
     uint32_t predicted = uint32_t(prediction >> 3) & 0xFF;
     uint32_t symbol = (predicted - byte) & 0xFF;
 
@@ -61,11 +56,9 @@ uint32_t AudioState::encodeByte(uint8_t byte, uint32_t channelCount)
 
     ch.lastDelta = channelDelta = int8_t(uint8_t(byte - uint8_t(ch.lastByte)));
     ch.lastByte = byte;
-    if ((ch.byteCount & 31) == 0)
-        adaptWeights(ch);
-    if (++currentChannel >= channelCount)
-        currentChannel = 0;
+    if ((ch.byteCount & 31) == 0) adaptWeights(ch);
+    if (++currentChannel >= channelCount) currentChannel = 0;
     return symbol;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -8,10 +8,10 @@ namespace rarpack {
 // Bits packed most significant first, the order the decoder peeks them in.
 struct BitWriter {
     std::vector<uint8_t> bytes;
-    uint64_t pending = 0; // low pendingBits bits not yet stored
+    uint64_t pending = 0;  // low pendingBits bits not yet stored
     int pendingBits = 0;
 
-    void put(uint32_t value, int count) // count 0..24
+    void put(uint32_t value, int count)  // count 0..24
     {
         pending = (pending << count) | (value & ((1u << count) - 1));
         pendingBits += count;
@@ -23,10 +23,9 @@ struct BitWriter {
     // Pads the last byte with zero bits.
     void finish()
     {
-        if (pendingBits > 0)
-            put(0, 8 - pendingBits);
+        if (pendingBits > 0) put(0, 8 - pendingBits);
     }
     size_t bitCount() const { return bytes.size() * 8 + size_t(pendingBits); }
 };
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -40,11 +40,10 @@ size_t blockBits(const TableLayout& layout, const std::vector<uint32_t>& counts)
 
 void addCounts(std::vector<uint32_t>& into, const std::vector<uint32_t>& from)
 {
-    for (size_t i = 0; i < into.size(); ++i)
-        into[i] += from[i];
+    for (size_t i = 0; i < into.size(); ++i) into[i] += from[i];
 }
 
-} // namespace
+}  // namespace
 
 size_t TableLayout::size() const { return audio ? channelCount * size_t(AUDIO_SYMBOLS) : LZ_TABLE_SIZE; }
 
@@ -56,10 +55,8 @@ std::vector<uint8_t> blockLengths(const TableLayout& layout, std::vector<uint32_
         if (t.switchSymbol != SIZE_MAX) {
             c[t.switchSymbol] = std::max<uint32_t>(c[t.switchSymbol], 1);
             bool other = false;
-            for (size_t s = 0; s < t.size && !other; ++s)
-                other = s != t.switchSymbol && c[s] != 0;
-            if (!other)
-                c[0] = 1;
+            for (size_t s = 0; s < t.size && !other; ++s) other = s != t.switchSymbol && c[s] != 0;
+            if (!other) c[0] = 1;
         }
         buildCodeLengths(c, MAX_CODE_LENGTH, std::span<uint8_t>(lengths.data() + t.offset, t.size));
     }
@@ -69,8 +66,7 @@ std::vector<uint8_t> blockLengths(const TableLayout& layout, std::vector<uint32_
 std::vector<size_t> splitIntoBlocks(const TableLayout& layout, const std::vector<std::vector<uint32_t>>& unitCounts)
 {
     std::vector<size_t> starts;
-    if (unitCounts.empty())
-        return starts;
+    if (unitCounts.empty()) return starts;
     starts.push_back(0);
     std::vector<uint32_t> current = unitCounts[0];
     size_t currentBits = blockBits(layout, current);
@@ -91,4 +87,4 @@ std::vector<size_t> splitIntoBlocks(const TableLayout& layout, const std::vector
     return starts;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -47,10 +47,10 @@ struct AudioState {
 
 // What the decoder knows of the code tables.
 struct TableState {
-    bool haveTables = false; // a table block was read since the last reset
+    bool haveTables = false;  // a table block was read since the last reset
     bool audioMode = false;
     uint32_t channelCount = 1;
-    uint32_t tableSize = LZ_TABLE_SIZE; // entries of the current block
+    uint32_t tableSize = LZ_TABLE_SIZE;  // entries of the current block
     // Entries below knownLengths are the delta base of the next block; the
     // rest were not set by the last block, so their value is not relied on.
     uint32_t knownLengths = MAX_TABLE_SIZE;
@@ -71,4 +71,4 @@ struct EncoderState {
     void reset() { *this = EncoderState{}; }
 };
 
-} // namespace rarpack
+}  // namespace rarpack

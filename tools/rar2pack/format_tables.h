@@ -22,25 +22,26 @@ inline constexpr int MAX_CODE_LENGTH = 15;
 static_assert(LZ_TABLE_SIZE == 374 && MAX_TABLE_SIZE == 1028);
 
 inline constexpr int SYMBOL_REPEAT_LAST = 256;
-inline constexpr int SYMBOL_RECENT_FIRST = 257; // 257..260, newest to oldest
-inline constexpr int SYMBOL_SHORT_FIRST = 261;  // 261..268
+inline constexpr int SYMBOL_RECENT_FIRST = 257;  // 257..260, newest to oldest
+inline constexpr int SYMBOL_SHORT_FIRST = 261;   // 261..268
 inline constexpr int SYMBOL_NEW_TABLE = 269;
-inline constexpr int SYMBOL_LONG_FIRST = 270;   // 270..297
+inline constexpr int SYMBOL_LONG_FIRST = 270;  // 270..297
 inline constexpr int AUDIO_SYMBOL_NEW_TABLE = 256;
 
-inline constexpr std::array<uint8_t, 28> LENGTH_BASE = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-inline constexpr std::array<uint8_t, 28> LENGTH_BITS = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+inline constexpr std::array<uint8_t, 28> LENGTH_BASE = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
+                                                        24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+inline constexpr std::array<uint8_t, 28> LENGTH_BITS = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                                        2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 static_assert(LENGTH_BASE[27] + (1 << LENGTH_BITS[27]) == 256);
 
 inline constexpr std::array<uint32_t, 48> DIST_BASE = {
-    0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072,
-    4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608, 262144, 327680,
-    393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-inline constexpr std::array<uint8_t, 48> DIST_BITS = {
-    0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
-    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
+    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
+    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
+    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
+inline constexpr std::array<uint8_t, 48> DIST_BITS = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                                      7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
+                                                      15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 static_assert(DIST_BASE[47] + (1u << DIST_BITS[47]) == WINDOW_SIZE);
 
 inline constexpr std::array<uint8_t, 8> SHORT_DIST_BASE = {0, 4, 8, 16, 32, 64, 128, 192};
@@ -77,8 +78,7 @@ struct CodedValue {
 inline constexpr CodedValue codeLengthField(uint32_t field)
 {
     int code = 27;
-    while (LENGTH_BASE[code] > field)
-        --code;
+    while (LENGTH_BASE[code] > field) --code;
     return {uint8_t(code), LENGTH_BITS[code], field - LENGTH_BASE[code]};
 }
 
@@ -103,8 +103,7 @@ inline constexpr CodedValue codeShortDistance(uint32_t distance)
 {
     uint32_t field = distance - 1;
     int code = 7;
-    while (SHORT_DIST_BASE[code] > field)
-        --code;
+    while (SHORT_DIST_BASE[code] > field) --code;
     return {uint8_t(code), SHORT_DIST_BITS[code], field - SHORT_DIST_BASE[code]};
 }
 
@@ -115,12 +114,11 @@ constexpr bool distanceCodesAgree()
         uint32_t span = 1u << DIST_BITS[code];
         for (uint32_t offset : {0u, span / 2, span - 1}) {
             CodedValue v = codeDistance(DIST_BASE[code] + offset + 1);
-            if (v.code != code || v.extra != offset)
-                return false;
+            if (v.code != code || v.extra != offset) return false;
         }
     }
     return true;
 }
 static_assert(distanceCodesAgree());
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -19,12 +19,10 @@ std::vector<int> huffmanDepths(const std::vector<Leaf>& leaves)
     size_t n = leaves.size();
     std::vector<uint64_t> weight(2 * n - 1);
     std::vector<int> parent(2 * n - 1, -1);
-    for (size_t i = 0; i < n; ++i)
-        weight[i] = leaves[i].count;
+    for (size_t i = 0; i < n; ++i) weight[i] = leaves[i].count;
     size_t nextLeaf = 0, nextNode = n, made = n;
     auto takeSmallest = [&]() {
-        if (nextLeaf < n && (nextNode >= made || weight[nextLeaf] <= weight[nextNode]))
-            return nextLeaf++;
+        if (nextLeaf < n && (nextNode >= made || weight[nextLeaf] <= weight[nextNode])) return nextLeaf++;
         return nextNode++;
     };
     while (made < 2 * n - 1) {
@@ -36,8 +34,7 @@ std::vector<int> huffmanDepths(const std::vector<Leaf>& leaves)
     }
     std::vector<int> depth(2 * n - 1, 0);
     for (size_t i = 2 * n - 1; i-- > 0;)
-        if (parent[i] >= 0)
-            depth[i] = depth[size_t(parent[i])] + 1;
+        if (parent[i] >= 0) depth[i] = depth[size_t(parent[i])] + 1;
     depth.resize(n);
     return depth;
 }
@@ -58,8 +55,7 @@ void limitDepths(std::vector<int>& depth, int maxLength)
         // is as deep as possible while still short of the limit.
         size_t pick = depth.size();
         for (size_t i = 0; i < depth.size(); ++i)
-            if (depth[i] < maxLength && (pick == depth.size() || depth[i] > depth[pick]))
-                pick = i;
+            if (depth[i] < maxLength && (pick == depth.size() || depth[i] > depth[pick])) pick = i;
         kraft -= uint64_t(1) << (maxLength - depth[pick] - 1);
         ++depth[pick];
     }
@@ -71,17 +67,15 @@ void limitDepths(std::vector<int>& depth, int maxLength)
     }
 }
 
-} // namespace
+}  // namespace
 
 void buildCodeLengths(std::span<const uint32_t> counts, int maxLength, std::span<uint8_t> lengths)
 {
     std::fill(lengths.begin(), lengths.end(), uint8_t(0));
     std::vector<Leaf> leaves;
     for (size_t s = 0; s < counts.size(); ++s)
-        if (counts[s] > 0)
-            leaves.push_back({counts[s], uint16_t(s)});
-    if (leaves.empty())
-        return;
+        if (counts[s] > 0) leaves.push_back({counts[s], uint16_t(s)});
+    if (leaves.empty()) return;
     if (leaves.size() == 1) {
         lengths[leaves[0].symbol] = 1;
         return;
@@ -91,15 +85,13 @@ void buildCodeLengths(std::span<const uint32_t> counts, int maxLength, std::span
     });
     std::vector<int> depth = huffmanDepths(leaves);
     limitDepths(depth, maxLength);
-    for (size_t i = 0; i < leaves.size(); ++i)
-        lengths[leaves[i].symbol] = uint8_t(depth[i]);
+    for (size_t i = 0; i < leaves.size(); ++i) lengths[leaves[i].symbol] = uint8_t(depth[i]);
 }
 
 void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> codes)
 {
     uint32_t countOfLength[16] = {};
-    for (uint8_t len : lengths)
-        ++countOfLength[len];
+    for (uint8_t len : lengths) ++countOfLength[len];
     countOfLength[0] = 0;
     uint32_t nextCode[16] = {};
     uint32_t code = 0;
@@ -107,16 +99,14 @@ void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> c
         code = (code + countOfLength[len - 1]) << 1;
         nextCode[len] = code;
     }
-    for (size_t s = 0; s < lengths.size(); ++s)
-        codes[s] = lengths[s] ? uint16_t(nextCode[lengths[s]]++) : 0;
+    for (size_t s = 0; s < lengths.size(); ++s) codes[s] = lengths[s] ? uint16_t(nextCode[lengths[s]]++) : 0;
 }
 
 uint64_t codedBits(std::span<const uint32_t> counts, std::span<const uint8_t> lengths)
 {
     uint64_t bits = 0;
-    for (size_t s = 0; s < counts.size(); ++s)
-        bits += uint64_t(counts[s]) * lengths[s];
+    for (size_t s = 0; s < counts.size(); ++s) bits += uint64_t(counts[s]) * lengths[s];
     return bits;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

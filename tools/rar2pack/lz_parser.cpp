@@ -19,8 +19,8 @@ constexpr uint32_t UNCODABLE = 1u << 24;
 // Bits per symbol of the three LZ tables, plus the derived length prices.
 struct Prices {
     std::array<uint32_t, LZ_TABLE_SIZE> symbol{};
-    std::array<uint32_t, 256> longLength{};   // main symbol + extra bits, by length field
-    std::array<uint32_t, 256> recentLength{}; // recent-length symbol + extra bits, by length field
+    std::array<uint32_t, 256> longLength{};    // main symbol + extra bits, by length field
+    std::array<uint32_t, 256> recentLength{};  // recent-length symbol + extra bits, by length field
 
     void deriveLengthPrices()
     {
@@ -48,19 +48,15 @@ Prices initialPrices(std::span<const uint8_t> chunk)
 {
     Prices p;
     std::array<uint32_t, 256> freq{};
-    for (uint8_t b : chunk)
-        ++freq[b];
+    for (uint8_t b : chunk) ++freq[b];
     for (int b = 0; b < 256; ++b) {
         double share = (freq[size_t(b)] + 0.5) / (double(chunk.size()) + 128.0);
         p.symbol[size_t(b)] = uint32_t(std::clamp(std::lround(-std::log2(share)) + 1, 1L, 15L));
     }
-    for (int s = 256; s < MAIN_SYMBOLS; ++s)
-        p.symbol[size_t(s)] = 7;
+    for (int s = 256; s < MAIN_SYMBOLS; ++s) p.symbol[size_t(s)] = 7;
     p.symbol[SYMBOL_REPEAT_LAST] = 5;
-    for (int s = 0; s < DIST_SYMBOLS; ++s)
-        p.symbol[TableState::DIST_OFFSET + s] = 5;
-    for (int s = 0; s < REP_LENGTH_SYMBOLS; ++s)
-        p.symbol[TableState::REP_OFFSET + s] = 3;
+    for (int s = 0; s < DIST_SYMBOLS; ++s) p.symbol[TableState::DIST_OFFSET + s] = 5;
+    for (int s = 0; s < REP_LENGTH_SYMBOLS; ++s) p.symbol[TableState::REP_OFFSET + s] = 3;
     p.deriveLengthPrices();
     return p;
 }
@@ -88,8 +84,7 @@ Prices pricesFromCounts(const LzCounts& counts)
 Prices pricesFromLengths(std::span<const uint8_t> lengths)
 {
     Prices p;
-    for (size_t s = 0; s < LZ_TABLE_SIZE; ++s)
-        p.symbol[s] = lengths[s] ? lengths[s] : UNCODABLE;
+    for (size_t s = 0; s < LZ_TABLE_SIZE; ++s) p.symbol[s] = lengths[s] ? lengths[s] : UNCODABLE;
     p.deriveLengthPrices();
     return p;
 }
@@ -97,10 +92,10 @@ Prices pricesFromLengths(std::span<const uint8_t> lengths)
 // The finder's matches for every position of a chunk, found once and priced
 // as often as there are passes. Positions inside a forced match have none.
 struct ChunkMatches {
-    std::vector<uint32_t> first;    // index into matches, per position (+1 entry)
+    std::vector<uint32_t> first;  // index into matches, per position (+1 entry)
     std::vector<Match> matches;
-    std::vector<Match> shortMatches; // length 0 when none
-    std::vector<uint32_t> forced;    // length of a forced match at the position, else 0
+    std::vector<Match> shortMatches;  // length 0 when none
+    std::vector<uint32_t> forced;     // length of a forced match at the position, else 0
 };
 
 // Forcing long matches saves time, but only where any length can be coded.
@@ -127,8 +122,7 @@ void findChunkMatches(std::span<const uint8_t> data, uint32_t start, uint32_t en
         if (mayForce && longest >= std::min(settings.niceLength, room) && longest >= minLength && longest > 0) {
             out.forced[r] = longest;
             finder.skipTo(data, pos + longest);
-            for (uint32_t k = r + 1; k < r + longest; ++k)
-                out.first[k] = uint32_t(out.matches.size());
+            for (uint32_t k = r + 1; k < r + longest; ++k) out.first[k] = uint32_t(out.matches.size());
             r += longest;
         } else {
             r += 1;
@@ -152,23 +146,20 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
     const uint8_t* bytes = data.data();
     uint32_t n = end - start;
     std::vector<Node> nodes(n + 1);
-    for (Node& node : nodes)
-        node.cost = UNREACHED;
+    for (Node& node : nodes) node.cost = UNREACHED;
     nodes[0].cost = 0;
     nodes[0].history = history;
 
     for (uint32_t r = 0; r < n; ++r) {
         Node& here = nodes[r];
-        if (here.cost == UNREACHED)
-            continue;
+        if (here.cost == UNREACHED) continue;
         if (r > 0) {
             here.history = nodes[here.from].history;
             applyToken(here.history, here.token);
         }
         uint32_t pos = start + r;
         auto relax = [&](uint32_t length, uint32_t price, Token token) {
-            if (price >= UNCODABLE)
-                return;
+            if (price >= UNCODABLE) return;
             Node& to = nodes[r + length];
             uint32_t cost = here.cost + price;
             if (cost < to.cost) {
@@ -182,8 +173,7 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
             const Match& m = cm.matches[cm.first[r + 1] - 1];
             Token t{TokenKind::Long, 0, uint16_t(length), m.distance};
             uint32_t price = prices.longLength[length - minLongLength(m.distance)] + prices.distance(m.distance);
-            for (uint32_t k = r + 1; k < r + length; ++k)
-                nodes[k].cost = UNREACHED;
+            for (uint32_t k = r + 1; k < r + length; ++k) nodes[k].cost = UNREACHED;
             relax(length, price, t);
             continue;
         }
@@ -199,10 +189,8 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
         for (uint32_t k = 1; k <= 4; ++k) {
             uint32_t d = h.recent(k);
             bool seen = d == 0 || d > pos;
-            for (uint32_t j = 1; j < k && !seen; ++j)
-                seen = h.recent(j) == d;
-            if (seen)
-                continue;
+            for (uint32_t j = 1; j < k && !seen; ++j) seen = h.recent(j) == d;
+            if (seen) continue;
             uint32_t minLength = minRecentLength(d);
             uint32_t longest = matchLength(bytes, pos, d, std::min(room, minLength + 255));
             uint32_t symbolPrice = prices.symbol[SYMBOL_RECENT_FIRST + k - 1];
@@ -228,18 +216,15 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
         }
     }
 
-    if (nodes[n].cost == UNREACHED)
-        return false;
+    if (nodes[n].cost == UNREACHED) return false;
     size_t firstNew = tokens.size();
-    for (uint32_t r = n; r > 0; r = nodes[r].from)
-        tokens.push_back(nodes[r].token);
+    for (uint32_t r = n; r > 0; r = nodes[r].from) tokens.push_back(nodes[r].token);
     std::reverse(tokens.begin() + ptrdiff_t(firstNew), tokens.end());
-    for (size_t i = firstNew; i < tokens.size(); ++i)
-        applyToken(history, tokens[i]);
+    for (size_t i = firstNew; i < tokens.size(); ++i) applyToken(history, tokens[i]);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 ParseSettings parseSettingsForLevel(int level)
 {
@@ -252,31 +237,26 @@ ParseSettings parseSettingsForLevel(int level)
     }
 }
 
-bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
-             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens,
-             std::span<const uint8_t> fixedLengths)
+bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder, MatchHistory& history,
+             const ParseSettings& settings, std::vector<Token>& tokens, std::span<const uint8_t> fixedLengths)
 {
     finder.skipTo(data, start);
     bool fixed = !fixedLengths.empty();
     ChunkMatches cm;
     std::optional<Prices> prices;
-    if (fixed)
-        prices = pricesFromLengths(fixedLengths);
+    if (fixed) prices = pricesFromLengths(fixedLengths);
     for (uint32_t chunkStart = start; chunkStart < end;) {
         uint32_t chunkEnd = chunkStart + std::min(CHUNK_SIZE, end - chunkStart);
         findChunkMatches(data, chunkStart, chunkEnd, finder, settings, !fixed, cm);
-        if (!prices)
-            prices = initialPrices(data.subspan(chunkStart, chunkEnd - chunkStart));
+        if (!prices) prices = initialPrices(data.subspan(chunkStart, chunkEnd - chunkStart));
         int passes = fixed ? 1 : settings.passes;
         for (int pass = 0; pass < passes; ++pass) {
             MatchHistory trial = history;
             size_t firstNew = tokens.size();
-            if (!pricePass(data, chunkStart, chunkEnd, cm, *prices, trial, tokens))
-                return false;
+            if (!pricePass(data, chunkStart, chunkEnd, cm, *prices, trial, tokens)) return false;
             if (!fixed) {
                 LzCounts counts;
-                for (size_t i = firstNew; i < tokens.size(); ++i)
-                    counts.add(symbolOf(tokens[i]));
+                for (size_t i = firstNew; i < tokens.size(); ++i) counts.add(symbolOf(tokens[i]));
                 prices = pricesFromCounts(counts);
             }
             if (pass + 1 < passes)
@@ -289,4 +269,4 @@ bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchF
     return true;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

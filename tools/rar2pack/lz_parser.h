@@ -11,11 +11,11 @@ namespace rarpack {
 
 struct ParseSettings {
     uint32_t chainDepth;
-    uint32_t niceLength; // a match this long is taken without weighing others
-    int passes;          // parses per chunk, each priced by the one before
+    uint32_t niceLength;  // a match this long is taken without weighing others
+    int passes;           // parses per chunk, each priced by the one before
 };
 
-ParseSettings parseSettingsForLevel(int level); // 1..5
+ParseSettings parseSettingsForLevel(int level);  // 1..5
 
 // Splits history[start, end) into tokens of least estimated cost: a shortest
 // path over the positions, priced by the symbol statistics of what came
@@ -27,8 +27,7 @@ ParseSettings parseSettingsForLevel(int level); // 1..5
 // are those codes and no symbol without a code is used; the result is false
 // when the stretch cannot be coded with them (then `tokens` and `history`
 // are of no use).
-bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder,
-             MatchHistory& history, const ParseSettings& settings, std::vector<Token>& tokens,
-             std::span<const uint8_t> fixedLengths = {});
+bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder, MatchHistory& history,
+             const ParseSettings& settings, std::vector<Token>& tokens, std::span<const uint8_t> fixedLengths = {});
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -12,9 +12,9 @@ enum class TokenKind : uint8_t { Literal, RepeatLast, Recent, Short, Long };
 // One step of the LZ stream as the parser chose it.
 struct Token {
     TokenKind kind;
-    uint8_t recentIndex; // 1..4 for Recent
-    uint16_t length;     // bytes produced
-    uint32_t value;      // the byte of a literal, else the distance
+    uint8_t recentIndex;  // 1..4 for Recent
+    uint16_t length;      // bytes produced
+    uint32_t value;       // the byte of a literal, else the distance
 };
 
 // A token as symbols: the main symbol, its own extra bits, then for long and
@@ -35,12 +35,8 @@ inline LzSymbol symbolOf(const Token& t)
 {
     LzSymbol s{};
     switch (t.kind) {
-    case TokenKind::Literal:
-        s.main = uint16_t(t.value);
-        break;
-    case TokenKind::RepeatLast:
-        s.main = SYMBOL_REPEAT_LAST;
-        break;
+    case TokenKind::Literal: s.main = uint16_t(t.value); break;
+    case TokenKind::RepeatLast: s.main = SYMBOL_REPEAT_LAST; break;
     case TokenKind::Recent: {
         s.main = uint16_t(SYMBOL_RECENT_FIRST + t.recentIndex - 1);
         CodedValue len = codeLengthField(t.length - minRecentLength(t.value));
@@ -77,16 +73,11 @@ inline LzSymbol symbolOf(const Token& t)
 inline void applyToken(MatchHistory& h, const Token& t)
 {
     switch (t.kind) {
-    case TokenKind::Literal:
-        break;
-    case TokenKind::RepeatLast:
-        h.push(h.lastDistance);
-        break;
+    case TokenKind::Literal: break;
+    case TokenKind::RepeatLast: h.push(h.lastDistance); break;
     case TokenKind::Recent:
     case TokenKind::Short:
-    case TokenKind::Long:
-        h.record(t.length, t.value);
-        break;
+    case TokenKind::Long: h.record(t.length, t.value); break;
     }
 }
 
@@ -104,4 +95,4 @@ struct LzCounts {
     }
 };
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -1,11 +1,11 @@
 // rar2pack: writes RAR 2.0 archives.
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "member_files.h"
@@ -46,8 +46,7 @@ int parseArguments(int argc, char** argv, Arguments& args)
         std::fputs(USAGE, stdout);
         return -1;
     }
-    if (argc < 2 || std::strcmp(argv[1], "a") != 0)
-        return usageError("the only command is 'a' (add to a new archive)");
+    if (argc < 2 || std::strcmp(argv[1], "a") != 0) return usageError("the only command is 'a' (add to a new archive)");
     int i = 2;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         std::string opt = argv[i];
@@ -70,19 +69,16 @@ int parseArguments(int argc, char** argv, Arguments& args)
         else if (opt == "-mmf")
             args.options.multimedia = rarpack::MultimediaMode::Forced;
         else if (opt == "-p") {
-            if (++i >= argc)
-                return usageError("-p needs a password");
+            if (++i >= argc) return usageError("-p needs a password");
             args.options.password = argv[i];
         } else if (opt.rfind("-p", 0) == 0)
             args.options.password = opt.substr(2);
         else
             return usageError("unknown option ", argv[i]);
     }
-    if (i >= argc)
-        return usageError("no archive name given");
+    if (i >= argc) return usageError("no archive name given");
     args.archive = argv[i++];
-    if (i >= argc)
-        return usageError("no files given");
+    if (i >= argc) return usageError("no files given");
     args.inputs.assign(argv + i, argv + argc);
     return 0;
 }
@@ -93,13 +89,11 @@ bool sourceDateEpoch(int64_t& seconds)
 {
     seconds = -1;
     const char* value = std::getenv("SOURCE_DATE_EPOCH");
-    if (!value || !*value)
-        return true;
+    if (!value || !*value) return true;
     char* end = nullptr;
     errno = 0;
     long long parsed = std::strtoll(value, &end, 10);
-    if (*end != '\0' || parsed < 0 || errno != 0)
-        return false;
+    if (*end != '\0' || parsed < 0 || errno != 0) return false;
     seconds = parsed;
     return true;
 }
@@ -108,12 +102,10 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::string temporary = path + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
     std::remove(temporary.c_str());
     return false;
 }
@@ -126,20 +118,18 @@ void installProgress(rarpack::PackOptions& options, const std::vector<rarpack::P
     auto started = Clock::now();
     options.progress = [terminal, started, &members](size_t index, uint64_t done, uint64_t total) {
         bool slow = Clock::now() - started > std::chrono::seconds(2);
-        if (!terminal && !slow)
-            return;
+        if (!terminal && !slow) return;
         int percent = total ? int(done * 100 / total) : 100;
         std::fprintf(stderr, "rar2pack: %3d%% %s\n", percent, members[index].name.c_str());
     };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     Arguments args;
-    if (int status = parseArguments(argc, argv, args))
-        return status < 0 ? 0 : status;
+    if (int status = parseArguments(argc, argv, args)) return status < 0 ? 0 : status;
 
     int64_t fixedTime = -1;
     if (!sourceDateEpoch(fixedTime)) {

@@ -14,15 +14,14 @@ uint32_t hash3(const uint8_t* p)
 
 uint32_t hash2(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
-} // namespace
+}  // namespace
 
 void MatchFinder::init(uint32_t chainDepth, uint32_t nice, uint64_t historyHint)
 {
     maxChainDepth = chainDepth;
     niceLength = nice;
     uint32_t chainSize = 1024;
-    while (chainSize < WINDOW_SIZE && chainSize < historyHint)
-        chainSize <<= 1;
+    while (chainSize < WINDOW_SIZE && chainSize < historyHint) chainSize <<= 1;
     chainMask = chainSize - 1;
     head3.assign(size_t(1) << HASH_BITS, 0);
     head2.assign(size_t(1) << 16, 0);
@@ -41,13 +40,12 @@ void MatchFinder::skipTo(std::span<const uint8_t> history, uint32_t end)
             previous[pos & chainMask] = head3[h];
             head3[h] = pos + 1;
         }
-        if (pos + 1 < size)
-            head2[hash2(data + pos)] = pos + 1;
+        if (pos + 1 < size) head2[hash2(data + pos)] = pos + 1;
     }
 }
 
-void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_t limit,
-                         std::vector<Match>& matches, Match& shortMatch)
+void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_t limit, std::vector<Match>& matches,
+                         Match& shortMatch)
 {
     matches.clear();
     shortMatch = {0, 0};
@@ -56,8 +54,7 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
     uint32_t reach = std::min(pos, std::min(MAX_DISTANCE, chainMask + 1));
     if (maxLength >= 2) {
         uint32_t candidate = head2[hash2(data + pos)];
-        if (candidate != 0 && pos - (candidate - 1) <= MAX_SHORT_DISTANCE)
-            shortMatch = {2, pos - (candidate - 1)};
+        if (candidate != 0 && pos - (candidate - 1) <= MAX_SHORT_DISTANCE) shortMatch = {2, pos - (candidate - 1)};
     }
     if (maxLength >= 3) {
         uint32_t candidate = head3[hash3(data + pos)];
@@ -65,15 +62,13 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
         for (uint32_t depth = 0; candidate != 0 && depth < maxChainDepth; ++depth) {
             uint32_t from = candidate - 1;
             uint32_t distance = pos - from;
-            if (distance > reach)
-                break;
+            if (distance > reach) break;
             if (data[from + best] == data[pos + best]) {
                 uint32_t len = matchLength(data, pos, distance, maxLength);
                 if (len > best) {
                     best = len;
                     matches.push_back({len, distance});
-                    if (len == maxLength || len >= niceLength)
-                        break;
+                    if (len == maxLength || len >= niceLength) break;
                 }
             }
             candidate = previous[from & chainMask];
@@ -82,4 +77,4 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
     skipTo(history, pos + 1);
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -21,12 +21,12 @@ struct MatchFinder {
     static constexpr int HASH_BITS = 17;
 
     uint32_t maxChainDepth = 32;
-    uint32_t niceLength = MAX_STEP_LENGTH; // a match this long ends the search
+    uint32_t niceLength = MAX_STEP_LENGTH;  // a match this long ends the search
     uint32_t chainMask = 0;
-    std::vector<uint32_t> head3;       // newest position + 1 per 3-byte hash (0 = none)
-    std::vector<uint32_t> head2;       // newest position + 1 per 2-byte value
-    std::vector<uint32_t> previous;    // older position + 1 in the same chain, by position & chainMask
-    uint32_t nextPosition = 0;         // first position not inserted yet
+    std::vector<uint32_t> head3;     // newest position + 1 per 3-byte hash (0 = none)
+    std::vector<uint32_t> head2;     // newest position + 1 per 2-byte value
+    std::vector<uint32_t> previous;  // older position + 1 in the same chain, by position & chainMask
+    uint32_t nextPosition = 0;       // first position not inserted yet
 
     // historyHint: how many bytes the history may reach (sizes the chains).
     void init(uint32_t chainDepth, uint32_t niceLength, uint64_t historyHint);
@@ -51,13 +51,11 @@ inline uint32_t matchLength(const uint8_t* data, uint32_t pos, uint32_t distance
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
         std::memcpy(&y, b + n, 8);
-        if (x != y)
-            return n + uint32_t(__builtin_ctzll(x ^ y) >> 3);
+        if (x != y) return n + uint32_t(__builtin_ctzll(x ^ y) >> 3);
         n += 8;
     }
-    while (n < maxLength && a[n] == b[n])
-        ++n;
+    while (n < maxLength && a[n] == b[n]) ++n;
     return n;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -23,8 +23,7 @@ constexpr uint32_t KEEP_TABLES_LIMIT = 1 << 16;
 // this many channels, from the decoder's present state.
 double audioEntropyBits(std::span<const uint8_t> bytes, AudioState audio, uint32_t channelCount)
 {
-    if (audio.currentChannel >= channelCount)
-        audio.currentChannel = 0;
+    if (audio.currentChannel >= channelCount) audio.currentChannel = 0;
     std::vector<uint32_t> counts(channelCount * 256, 0);
     for (uint8_t b : bytes) {
         uint32_t channel = audio.currentChannel;
@@ -33,11 +32,9 @@ double audioEntropyBits(std::span<const uint8_t> bytes, AudioState audio, uint32
     double bits = 0;
     for (uint32_t c = 0; c < channelCount; ++c) {
         double total = 0;
+        for (uint32_t s = 0; s < 256; ++s) total += counts[c * 256 + s];
         for (uint32_t s = 0; s < 256; ++s)
-            total += counts[c * 256 + s];
-        for (uint32_t s = 0; s < 256; ++s)
-            if (uint32_t n = counts[c * 256 + s])
-                bits -= n * std::log2(n / total);
+            if (uint32_t n = counts[c * 256 + s]) bits -= n * std::log2(n / total);
     }
     return bits;
 }
@@ -61,14 +58,11 @@ uint32_t bestChannelCount(std::span<const uint8_t> bytes, const AudioState& audi
 std::optional<Plan> wavPlan(std::span<const uint8_t> history, uint32_t start, uint32_t end)
 {
     std::optional<PcmLayout> wav = probeWav(history.subspan(start, end - start));
-    if (!wav || wav->dataEnd == wav->dataStart)
-        return std::nullopt;
+    if (!wav || wav->dataEnd == wav->dataStart) return std::nullopt;
     Plan plan;
-    if (wav->dataStart > 0)
-        plan.push_back({false, 1, start, start + wav->dataStart});
+    if (wav->dataStart > 0) plan.push_back({false, 1, start, start + wav->dataStart});
     plan.push_back({true, wav->frameBytes, start + wav->dataStart, start + wav->dataEnd});
-    if (end > start + wav->dataEnd)
-        plan.push_back({false, 1, start + wav->dataEnd, end});
+    if (end > start + wav->dataEnd) plan.push_back({false, 1, start + wav->dataEnd, end});
     return plan;
 }
 
@@ -92,8 +86,7 @@ std::optional<Plan> mixedPlan(const RegionCosts& lz, const RegionCosts& audio, u
     }
     std::vector<uint8_t> modes(regions);
     modes[regions - 1] = cost[1] < cost[0];
-    for (size_t r = regions - 1; r > 0; --r)
-        modes[r - 1] = from[r][modes[r]];
+    for (size_t r = regions - 1; r > 0; --r) modes[r - 1] = from[r][modes[r]];
     Plan plan;
     for (size_t r = 0; r < regions; ++r) {
         uint32_t regionStart = start + uint32_t(r) * RegionCosts::REGION_SIZE;
@@ -104,8 +97,7 @@ std::optional<Plan> mixedPlan(const RegionCosts& lz, const RegionCosts& audio, u
         else
             plan.push_back({audioMode, channelCount, regionStart, regionEnd});
     }
-    if (plan.size() < 2)
-        return std::nullopt;
+    if (plan.size() < 2) return std::nullopt;
     return plan;
 }
 
@@ -115,23 +107,20 @@ struct Trial {
     bool multimedia = false;
 };
 
-} // namespace
+}  // namespace
 
-EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec,
-                           int level, MultimediaMode multimedia, bool continuation, bool moreFollow)
+EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec, int level,
+                           MultimediaMode multimedia, bool continuation, bool moreFollow)
 {
-    if (!continuation)
-        codec.decoder.reset();
+    if (!continuation) codec.decoder.reset();
     std::optional<Trial> best;
     auto attempt = [&](const Plan& plan, RegionCosts* costs) {
         Trial trial{{}, codec, false};
         std::optional<std::vector<uint8_t>> packed = encodePlan(history, plan, trial.codec, level, moreFollow, costs);
-        if (!packed)
-            return;
+        if (!packed) return;
         trial.packed = std::move(*packed);
         trial.multimedia = std::any_of(plan.begin(), plan.end(), [](const Segment& s) { return s.audio; });
-        if (!best || trial.packed.size() < best->packed.size())
-            best = std::move(trial);
+        if (!best || trial.packed.size() < best->packed.size()) best = std::move(trial);
     };
 
     RegionCosts lzCosts, audioCosts;
@@ -143,8 +132,7 @@ EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uin
             attempt({{false, 1, start, end, true}}, nullptr);
     }
     if (multimedia != MultimediaMode::Off) {
-        if (std::optional<Plan> wav = wavPlan(history, start, end))
-            attempt(*wav, nullptr);
+        if (std::optional<Plan> wav = wavPlan(history, start, end)) attempt(*wav, nullptr);
         uint32_t channels = bestChannelCount(history.subspan(start, end - start), codec.decoder.audio);
         attempt({{true, channels, start, end}}, &audioCosts);
         if (multimedia == MultimediaMode::Auto)
@@ -155,4 +143,4 @@ EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uin
     return {std::move(best->packed), best->multimedia};
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -26,7 +26,7 @@ struct EncodedMember {
 // When `moreFollow`, the stream ends so that the decoder's look-ahead after
 // the last byte leaves the tables alone for the next member.
 // On return `codec` describes the decoder after this member.
-EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec,
-                           int level, MultimediaMode multimedia, bool continuation, bool moreFollow);
+EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec, int level,
+                           MultimediaMode multimedia, bool continuation, bool moreFollow);
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -1,10 +1,10 @@
 #include "member_files.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/stat.h>
 
 namespace rarpack {
 
@@ -44,8 +44,7 @@ bool addFile(const fs::path& path, const std::string& name, int64_t fixedTime, s
     // Only the executable bit survives, so the output does not depend on umask.
     m.attributes = (info.st_mode & S_IXUSR) ? 0100755 : 0100644;
     m.dosTime = fixedTime >= 0 ? dosTimeFromUnix(fixedTime, true) : dosTimeFromUnix(info.st_mtime, false);
-    if (!readFile(path, m.data, error))
-        return false;
+    if (!readFile(path, m.data, error)) return false;
     members.push_back(std::move(m));
     return true;
 }
@@ -65,12 +64,11 @@ bool addDirectory(const fs::path& dir, int64_t fixedTime, std::vector<PackMember
     }
     std::sort(files.begin(), files.end());
     for (const auto& [name, path] : files)
-        if (!addFile(path, name, fixedTime, members, error))
-            return false;
+        if (!addFile(path, name, fixedTime, members, error)) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
                     std::string& error)
@@ -83,12 +81,10 @@ bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, st
             error = "no such file or directory: " + arg;
             return false;
         }
-        bool ok = fs::is_directory(status) ? addDirectory(path, fixedTime, members, error)
-                  : fs::is_regular_file(status)
-                      ? addFile(path, path.filename().string(), fixedTime, members, error)
-                      : (error = "not a regular file or directory: " + arg, false);
-        if (!ok)
-            return false;
+        bool ok = fs::is_directory(status)      ? addDirectory(path, fixedTime, members, error)
+                  : fs::is_regular_file(status) ? addFile(path, path.filename().string(), fixedTime, members, error)
+                                                : (error = "not a regular file or directory: " + arg, false);
+        if (!ok) return false;
     }
     std::set<std::string> seen;
     for (const PackMember& m : members)
@@ -99,4 +95,4 @@ bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, st
     return true;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -14,4 +14,4 @@ namespace rarpack {
 bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
                     std::string& error);
 
-} // namespace rarpack
+}  // namespace rarpack

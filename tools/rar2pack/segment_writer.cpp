@@ -29,8 +29,7 @@ void writeBlocks(StreamWriter& writer, const TableLayout& layout, size_t symbolC
         size_t lastUnit = b + 1 < starts.size() ? starts[b + 1] : units.size();
         std::vector<uint32_t> counts(layout.size(), 0);
         for (size_t u = starts[b]; u < lastUnit; ++u)
-            for (size_t i = 0; i < counts.size(); ++i)
-                counts[i] += units[u][i];
+            for (size_t i = 0; i < counts.size(); ++i) counts[i] += units[u][i];
         writer.beginBlock(layout, blockLengths(layout, counts));
         writeRange(starts[b] * unitSize, std::min(symbolCount, lastUnit * unitSize));
     }
@@ -41,22 +40,19 @@ bool writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, cons
 {
     std::vector<Token> tokens;
     std::span<const uint8_t> fixedLengths;
-    if (seg.keepTables)
-        fixedLengths = std::span<const uint8_t>(codec.decoder.tables.lengths, LZ_TABLE_SIZE);
-    if (!parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level),
-                 tokens, fixedLengths))
+    if (seg.keepTables) fixedLengths = std::span<const uint8_t>(codec.decoder.tables.lengths, LZ_TABLE_SIZE);
+    if (!parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level), tokens,
+                 fixedLengths))
         return false;
     std::vector<LzSymbol> symbols(tokens.size());
     std::transform(tokens.begin(), tokens.end(), symbols.begin(), symbolOf);
     std::vector<uint32_t> positions(tokens.size());
-    for (uint32_t i = 0, pos = seg.start; i < tokens.size(); pos += tokens[i++].length)
-        positions[i] = pos;
+    for (uint32_t i = 0, pos = seg.start; i < tokens.size(); pos += tokens[i++].length) positions[i] = pos;
     auto writeRange = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             size_t before = writer.bits.bitCount();
             writer.writeLz(symbols[i]);
-            if (costs)
-                costs->add(positions[i], writer.bits.bitCount() - before);
+            if (costs) costs->add(positions[i], writer.bits.bitCount() - before);
         }
     };
     if (seg.keepTables) {
@@ -67,8 +63,7 @@ bool writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, cons
         writer, TableLayout{false, 1}, symbols.size(), LZ_UNIT_SYMBOLS,
         [&](size_t from, size_t to, std::vector<uint32_t>& counts) {
             LzCounts c;
-            for (size_t i = from; i < to; ++i)
-                c.add(symbols[i]);
+            for (size_t i = from; i < to; ++i) c.add(symbols[i]);
             std::copy(c.counts.begin(), c.counts.end(), counts.begin());
         },
         writeRange);
@@ -79,8 +74,7 @@ void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, c
                        RegionCosts* costs)
 {
     AudioState& audio = codec.decoder.audio;
-    if (audio.currentChannel >= seg.channelCount)
-        audio.currentChannel = 0;
+    if (audio.currentChannel >= seg.channelCount) audio.currentChannel = 0;
     uint32_t firstChannel = audio.currentChannel;
     std::vector<uint16_t> symbols(seg.end - seg.start);
     for (uint32_t i = 0; i < symbols.size(); ++i)
@@ -98,13 +92,12 @@ void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, c
             for (size_t i = from; i < to; ++i) {
                 size_t before = writer.bits.bitCount();
                 writer.writeAudio(symbols[i]);
-                if (costs)
-                    costs->add(seg.start + uint32_t(i), writer.bits.bitCount() - before);
+                if (costs) costs->add(seg.start + uint32_t(i), writer.bits.bitCount() - before);
             }
         });
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
                                                int level, bool moreFollow, RegionCosts* costs)
@@ -121,10 +114,9 @@ std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history,
         else if (!writeLzSegment(writer, history, seg, codec, level, costs))
             return std::nullopt;
     }
-    if (moreFollow)
-        writer.writeHarmlessSymbol();
+    if (moreFollow) writer.writeHarmlessSymbol();
     writer.bits.finish();
     return std::move(writer.bits.bytes);
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -11,10 +11,10 @@ namespace rarpack {
 // A stretch of a member coded in one mode.
 struct Segment {
     bool audio;
-    uint32_t channelCount; // multimedia channels
-    uint32_t start;        // positions in the history
+    uint32_t channelCount;  // multimedia channels
+    uint32_t start;         // positions in the history
     uint32_t end;
-    bool keepTables = false; // LZ with the tables in force, no table block
+    bool keepTables = false;  // LZ with the tables in force, no table block
 };
 
 using Plan = std::vector<Segment>;
@@ -32,7 +32,7 @@ struct RegionCosts {
 // Writes the member's stream for the plan; `codec` moves on to its end.
 // `costs`, when given, receives the bits per region. Nothing when a segment
 // that keeps the tables in force needs a symbol they have no code for.
-std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec, int level,
-                                bool moreFollow, RegionCosts* costs);
+std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
+                                               int level, bool moreFollow, RegionCosts* costs);
 
-} // namespace rarpack
+}  // namespace rarpack

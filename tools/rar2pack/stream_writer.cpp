@@ -11,11 +11,9 @@ uint32_t StreamWriter::switchSymbolIndex() const
 
 void StreamWriter::beginBlock(const TableLayout& layout, const std::vector<uint8_t>& lengths)
 {
-    if (tables.haveTables)
-        writeCode(switchSymbolIndex());
+    if (tables.haveTables) writeCode(switchSymbolIndex());
     writeTableBlock(bits, tables, TableBlock{layout.audio, layout.channelCount, lengths});
-    if (layout.audio && channel >= layout.channelCount)
-        channel = 0;
+    if (layout.audio && channel >= layout.channelCount) channel = 0;
 }
 
 void StreamWriter::writeLz(const LzSymbol& s)
@@ -32,8 +30,7 @@ void StreamWriter::writeLz(const LzSymbol& s)
 void StreamWriter::writeAudio(uint32_t symbol)
 {
     writeCode(channel * AUDIO_SYMBOLS + symbol);
-    if (++channel >= tables.channelCount)
-        channel = 0;
+    if (++channel >= tables.channelCount) channel = 0;
 }
 
 void StreamWriter::writeHarmlessSymbol()
@@ -48,4 +45,4 @@ void StreamWriter::writeHarmlessSymbol()
     writeCode(best);
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -13,7 +13,7 @@ namespace rarpack {
 struct StreamWriter {
     BitWriter bits;
     TableState& tables;
-    uint32_t channel; // the multimedia channel the next byte belongs to
+    uint32_t channel;  // the multimedia channel the next byte belongs to
 
     StreamWriter(TableState& t, uint32_t currentChannel) : tables(t), channel(currentChannel) {}
 
@@ -34,4 +34,4 @@ private:
     uint32_t switchSymbolIndex() const;
 };
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -10,9 +10,9 @@ namespace rarpack {
 
 namespace {
 
-constexpr int REPEAT_PREVIOUS = 16; // 3..6 copies of the entry before, 2 extra bits
-constexpr int SHORT_ZERO_RUN = 17;  // 3..10 zeros, 3 extra bits
-constexpr int LONG_ZERO_RUN = 18;   // 11..138 zeros, 7 extra bits
+constexpr int REPEAT_PREVIOUS = 16;  // 3..6 copies of the entry before, 2 extra bits
+constexpr int SHORT_ZERO_RUN = 17;   // 3..10 zeros, 3 extra bits
+constexpr int LONG_ZERO_RUN = 18;    // 11..138 zeros, 7 extra bits
 
 struct LengthSymbol {
     uint8_t symbol;
@@ -53,23 +53,18 @@ std::vector<LengthSymbol> parseLengths(std::span<const uint8_t> lengths, const u
     for (size_t i = 0; i < n; ++i) {
         relax(i, i + 1, {uint8_t((lengths[i] - base[i]) & 15), 0});
         size_t zeros = 0;
-        while (i + zeros < n && zeros < 138 && lengths[i + zeros] == 0)
-            ++zeros;
+        while (i + zeros < n && zeros < 138 && lengths[i + zeros] == 0) ++zeros;
         for (size_t run = 3; run <= std::min<size_t>(zeros, 10); ++run)
             relax(i, i + run, {SHORT_ZERO_RUN, uint8_t(run - 3)});
-        for (size_t run = 11; run <= zeros; ++run)
-            relax(i, i + run, {LONG_ZERO_RUN, uint8_t(run - 11)});
+        for (size_t run = 11; run <= zeros; ++run) relax(i, i + run, {LONG_ZERO_RUN, uint8_t(run - 11)});
         if (i > 0) {
             size_t same = 0;
-            while (i + same < n && same < 6 && lengths[i + same] == lengths[i - 1])
-                ++same;
-            for (size_t run = 3; run <= same; ++run)
-                relax(i, i + run, {REPEAT_PREVIOUS, uint8_t(run - 3)});
+            while (i + same < n && same < 6 && lengths[i + same] == lengths[i - 1]) ++same;
+            for (size_t run = 3; run <= same; ++run) relax(i, i + run, {REPEAT_PREVIOUS, uint8_t(run - 3)});
         }
     }
     std::vector<LengthSymbol> symbols;
-    for (size_t j = n; j > 0; j = from[j])
-        symbols.push_back(step[j]);
+    for (size_t j = n; j > 0; j = from[j]) symbols.push_back(step[j]);
     std::reverse(symbols.begin(), symbols.end());
     return symbols;
 }
@@ -85,14 +80,12 @@ LengthCoding codeLengthsAgainst(std::span<const uint8_t> lengths, const uint8_t*
         coding.keepPrevious = keepPrevious;
         coding.symbols = parseLengths(lengths, base, price);
         std::array<uint32_t, CODE_LENGTH_SYMBOLS> counts{};
-        for (LengthSymbol s : coding.symbols)
-            ++counts[s.symbol];
+        for (LengthSymbol s : coding.symbols) ++counts[s.symbol];
         buildCodeLengths(counts, MAX_CODE_LENGTH, coding.codeLengths);
         coding.bits = 4 * CODE_LENGTH_SYMBOLS;
         for (LengthSymbol s : coding.symbols)
             coding.bits += coding.codeLengths[s.symbol] + size_t(extraBitsOf(s.symbol));
-        if (round == 0 || coding.bits < best.bits)
-            best = std::move(coding);
+        if (round == 0 || coding.bits < best.bits) best = std::move(coding);
         for (int s = 0; s < CODE_LENGTH_SYMBOLS; ++s)
             price[size_t(s)] = best.codeLengths[size_t(s)] ? best.codeLengths[size_t(s)] : 8;
     }
@@ -103,15 +96,14 @@ LengthCoding chooseCoding(const TableState& tables, const TableBlock& block)
 {
     static constexpr uint8_t zeros[MAX_TABLE_SIZE] = {};
     LengthCoding fresh = codeLengthsAgainst(block.lengths, zeros, false);
-    if (!tables.haveTables || block.lengths.size() > tables.knownLengths)
-        return fresh;
+    if (!tables.haveTables || block.lengths.size() > tables.knownLengths) return fresh;
     LengthCoding delta = codeLengthsAgainst(block.lengths, tables.lengths, true);
     return delta.bits < fresh.bits ? delta : fresh;
 }
 
 size_t modeBits(const TableBlock& block) { return block.audio ? 4 : 2; }
 
-} // namespace
+}  // namespace
 
 size_t tableBlockBits(const TableState& tables, const TableBlock& block)
 {
@@ -123,10 +115,8 @@ void writeTableBlock(BitWriter& out, TableState& tables, const TableBlock& block
     LengthCoding coding = chooseCoding(tables, block);
     out.put(block.audio ? 1 : 0, 1);
     out.put(coding.keepPrevious ? 1 : 0, 1);
-    if (block.audio)
-        out.put(block.channelCount - 1, 2);
-    for (uint8_t len : coding.codeLengths)
-        out.put(len, 4);
+    if (block.audio) out.put(block.channelCount - 1, 2);
+    for (uint8_t len : coding.codeLengths) out.put(len, 4);
     std::array<uint16_t, CODE_LENGTH_SYMBOLS> codes;
     buildCanonicalCodes(coding.codeLengths, codes);
     for (LengthSymbol s : coding.symbols) {
@@ -155,4 +145,4 @@ void writeTableBlock(BitWriter& out, TableState& tables, const TableBlock& block
     }
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -13,14 +13,13 @@ uint32_t read16(const uint8_t* p) { return p[0] | p[1] << 8; }
 constexpr uint32_t FORMAT_PCM = 1;
 constexpr uint32_t FORMAT_EXTENSIBLE = 0xFFFE;
 
-} // namespace
+}  // namespace
 
 std::optional<PcmLayout> probeWav(std::span<const uint8_t> file)
 {
     const uint8_t* p = file.data();
     size_t size = file.size();
-    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
-        return std::nullopt;
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return std::nullopt;
     uint32_t frameBytes = 0;
     for (size_t pos = 12; pos + 8 <= size;) {
         uint32_t chunkSize = read32(p + pos + 4);
@@ -37,8 +36,7 @@ std::optional<PcmLayout> probeWav(std::span<const uint8_t> file)
             else
                 return std::nullopt;
         } else if (std::memcmp(p + pos, "data", 4) == 0) {
-            if (frameBytes == 0)
-                return std::nullopt;
+            if (frameBytes == 0) return std::nullopt;
             uint32_t end = uint32_t(std::min<uint64_t>(body + uint64_t(chunkSize), size));
             return PcmLayout{uint32_t(body), end, frameBytes};
         }
@@ -47,4 +45,4 @@ std::optional<PcmLayout> probeWav(std::span<const uint8_t> file)
     return std::nullopt;
 }
 
-} // namespace rarpack
+}  // namespace rarpack

@@ -9,10 +9,10 @@ namespace rarpack {
 struct PcmLayout {
     uint32_t dataStart;
     uint32_t dataEnd;
-    uint32_t frameBytes; // 1..4: one multimedia channel per byte lane
+    uint32_t frameBytes;  // 1..4: one multimedia channel per byte lane
 };
 
 // Recognises 8- and 16-bit integer PCM with at most four bytes per frame.
 std::optional<PcmLayout> probeWav(std::span<const uint8_t> file);
 
-} // namespace rarpack
+}  // namespace rarpack

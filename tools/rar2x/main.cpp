@@ -6,11 +6,11 @@
 #include "extractor/extractor_status.h"
 #include "tools/rar2x/output_path.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int EXIT_ALL_GOOD = 0;
 constexpr int EXIT_MEMBER_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-constexpr uint16_t DICTIONARY_BITS = 0xE0; // all set: the member is a directory
+constexpr uint16_t DICTIONARY_BITS = 0xE0;  // all set: the member is a directory
 
 const char* const USAGE =
     "usage: rar2x l|t|x|p [-p password] [-o] archive [member...]\n"
@@ -34,13 +34,12 @@ struct Options {
     const char* password = nullptr;
     bool overwrite = false;
     const char* archive = nullptr;
-    std::vector<std::string> members; // empty: every member
+    std::vector<std::string> members;  // empty: every member
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
-    if (argc < 2 || strlen(argv[1]) != 1 || !strchr("ltxp", argv[1][0]))
-        return false;
+    if (argc < 2 || strlen(argv[1]) != 1 || !strchr("ltxp", argv[1][0])) return false;
     options.command = argv[1][0];
     int i = 2;
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -51,11 +50,9 @@ bool parseOptions(int argc, char** argv, Options& options)
         else
             return false;
     }
-    if (i >= argc)
-        return false;
+    if (i >= argc) return false;
     options.archive = argv[i++];
-    for (; i < argc; ++i)
-        options.members.push_back(argv[i]);
+    for (; i < argc; ++i) options.members.push_back(argv[i]);
     return true;
 }
 
@@ -65,14 +62,14 @@ int listMembers(const ArchiveListing& listing)
 {
     printf("%s archive, %zu members\n", listing.archiveFlags & ARCHIVE_SOLID ? "solid" : "plain",
            listing.members.size());
-    printf("%10s %10s %6s %4s %4s %5s %8s %10s %10s  %s\n", "Size", "Packed", "Ratio", "Meth",
-           "Ver", "Flags", "CRC32", "Header", "Data", "Name");
+    printf("%10s %10s %6s %4s %4s %5s %8s %10s %10s  %s\n", "Size", "Packed", "Ratio", "Meth", "Ver", "Flags", "CRC32",
+           "Header", "Data", "Name");
     for (const ArchiveMember& m : listing.members) {
         double ratio = m.unpackedSize ? 100.0 * m.packedSize / m.unpackedSize : 0.0;
-        printf("%10u %10u %5.1f%% %4X %2u.%u %05X %08X %10lld %10lld  %s%s%s\n", m.unpackedSize,
-               m.packedSize, ratio, m.method, m.unpackVersion / 10, m.unpackVersion % 10, m.flags,
-               m.fileCrc, (long long)m.headerOffset, (long long)m.dataOffset, m.name.c_str(),
-               isDirectory(m) ? "/" : "", m.headerCrcOk ? "" : "  (header CRC mismatch)");
+        printf("%10u %10u %5.1f%% %4X %2u.%u %05X %08X %10lld %10lld  %s%s%s\n", m.unpackedSize, m.packedSize, ratio,
+               m.method, m.unpackVersion / 10, m.unpackVersion % 10, m.flags, m.fileCrc, (long long)m.headerOffset,
+               (long long)m.dataOffset, m.name.c_str(), isDirectory(m) ? "/" : "",
+               m.headerCrcOk ? "" : "  (header CRC mismatch)");
     }
     return EXIT_ALL_GOOD;
 }
@@ -89,8 +86,7 @@ bool extract(const Options& options, const std::string& name, Extracted& out, De
     setDecodeStats(&stats);
     int ok = extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password);
     setDecodeStats(nullptr);
-    if (!ok)
-        fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
+    if (!ok) fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
     return ok;
 }
 
@@ -98,10 +94,9 @@ bool testMember(const Options& options, const std::string& name)
 {
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats))
-        return false;
-    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(),
-           out.size, stats.lzTableBlocks, stats.multimediaTableBlocks);
+    if (!extract(options, name, out, stats)) return false;
+    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(), out.size,
+           stats.lzTableBlocks, stats.multimediaTableBlocks);
     return true;
 }
 
@@ -109,8 +104,7 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
 {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         data += n;
         size -= size_t(n);
     }
@@ -126,24 +120,19 @@ bool extractToFile(const Options& options, const std::string& name, bool directo
     }
     if (directory) {
         bool made = createOutputDirectory(path);
-        if (!made)
-            fprintf(stderr, "FAILED %s: cannot create the folder\n", name.c_str());
+        if (!made) fprintf(stderr, "FAILED %s: cannot create the folder\n", name.c_str());
         return made;
     }
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats))
-        return false;
+    if (!extract(options, name, out, stats)) return false;
     int fd = -1;
     switch (createOutputFile(path, options.overwrite, fd)) {
     case CREATE_EXISTS:
         fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), path.c_str());
         return false;
-    case CREATE_FAILED:
-        fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), path.c_str());
-        return false;
-    case CREATE_OK:
-        break;
+    case CREATE_FAILED: fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), path.c_str()); return false;
+    case CREATE_OK: break;
     }
     bool written = writeAll(fd, out.data, out.size);
     written = close(fd) == 0 && written;
@@ -161,7 +150,7 @@ bool printMember(const Options& options, const std::string& name)
     return extract(options, name, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -176,17 +165,11 @@ int main(int argc, char** argv)
     }
     ArchiveListing listing;
     switch (listArchive(options.archive, listing)) {
-    case LIST_CANNOT_OPEN:
-        fprintf(stderr, "rar2x: cannot open %s\n", options.archive);
-        return EXIT_USAGE;
-    case LIST_NOT_RAR:
-        fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive);
-        return EXIT_USAGE;
-    case LIST_OK:
-        break;
+    case LIST_CANNOT_OPEN: fprintf(stderr, "rar2x: cannot open %s\n", options.archive); return EXIT_USAGE;
+    case LIST_NOT_RAR: fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive); return EXIT_USAGE;
+    case LIST_OK: break;
     }
-    if (options.command == 'l')
-        return listMembers(listing);
+    if (options.command == 'l') return listMembers(listing);
 
     std::vector<std::string> names = options.members;
     std::vector<bool> directories(names.size(), false);

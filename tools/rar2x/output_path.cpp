@@ -1,9 +1,9 @@
 #include "tools/rar2x/output_path.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -17,8 +17,7 @@ std::vector<std::string> splitPath(const std::string& path)
             part += c;
             continue;
         }
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
+        if (!part.empty() && part != ".") parts.push_back(part);
         part.clear();
     }
     return parts;
@@ -41,20 +40,17 @@ int openFolders(const std::vector<std::string>& parts, size_t count)
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 bool memberOutputPath(const std::string& memberName, std::string& path)
 {
     std::string name = memberName;
     for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    if (name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':'))
-        return false;
+        if (c == '\\') c = '/';
+    if (name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return false;
     path.clear();
     for (const std::string& part : splitPath(name)) {
-        if (part == "..")
-            return false;
+        if (part == "..") return false;
         path += path.empty() ? part : "/" + part;
     }
     return !path.empty();
@@ -63,17 +59,14 @@ bool memberOutputPath(const std::string& memberName, std::string& path)
 CreateResult createOutputFile(const std::string& path, bool overwrite, int& fd)
 {
     std::vector<std::string> parts = splitPath(path);
-    if (parts.empty())
-        return CREATE_FAILED;
+    if (parts.empty()) return CREATE_FAILED;
     int dir = openFolders(parts, parts.size() - 1);
-    if (dir < 0)
-        return CREATE_FAILED;
+    if (dir < 0) return CREATE_FAILED;
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
     fd = openat(dir, parts.back().c_str(), flags, 0644);
     int error = errno;
     close(dir);
-    if (fd >= 0)
-        return CREATE_OK;
+    if (fd >= 0) return CREATE_OK;
     return error == EEXIST ? CREATE_EXISTS : CREATE_FAILED;
 }
 
@@ -81,8 +74,7 @@ bool createOutputDirectory(const std::string& path)
 {
     std::vector<std::string> parts = splitPath(path);
     int dir = openFolders(parts, parts.size());
-    if (dir < 0)
-        return false;
+    if (dir < 0) return false;
     close(dir);
     return true;
 }

@@ -10,7 +10,7 @@ bool memberOutputPath(const std::string& memberName, std::string& path);
 
 enum CreateResult {
     CREATE_OK,
-    CREATE_EXISTS, // and overwriting was not asked for
+    CREATE_EXISTS,  // and overwriting was not asked for
     CREATE_FAILED,
 };
 

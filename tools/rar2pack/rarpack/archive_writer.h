@@ -9,34 +9,34 @@
 namespace rarpack {
 
 enum class MultimediaMode {
-    Off,    // LZ only
-    Auto,   // multimedia where it comes out smaller (WAV samples, or by trying)
-    Forced, // multimedia for every compressed member
+    Off,     // LZ only
+    Auto,    // multimedia where it comes out smaller (WAV samples, or by trying)
+    Forced,  // multimedia for every compressed member
 };
 
 inline constexpr uint8_t HOST_UNIX = 3;
 
 struct PackMember {
-    std::string name;          // stored as given: '/' separated, no backslash, 1..259 bytes
-    std::vector<uint8_t> data; // below 2 GiB
-    uint32_t dosTime = 0x00210000; // MS-DOS date and time (1980-01-01 00:00:00)
+    std::string name;               // stored as given: '/' separated, no backslash, 1..259 bytes
+    std::vector<uint8_t> data;      // below 2 GiB
+    uint32_t dosTime = 0x00210000;  // MS-DOS date and time (1980-01-01 00:00:00)
     uint32_t attributes = 0100644;
     uint8_t hostSystem = HOST_UNIX;
 };
 
 // How one member ended up in the archive.
 struct PackedMemberInfo {
-    uint32_t packedSize;   // as stored, encryption padding included
-    uint8_t method;        // 0x30 stored .. 0x35 best
-    bool multimedia;       // its stream uses the multimedia predictor
+    uint32_t packedSize;  // as stored, encryption padding included
+    uint8_t method;       // 0x30 stored .. 0x35 best
+    bool multimedia;      // its stream uses the multimedia predictor
     bool solidContinuation;
 };
 
 struct PackOptions {
-    int level = 5; // 0 stores, 1..5 compress, 5 best
+    int level = 5;  // 0 stores, 1..5 compress, 5 best
     bool solid = false;
     MultimediaMode multimedia = MultimediaMode::Auto;
-    std::string password; // empty: not encrypted
+    std::string password;  // empty: not encrypted
     // Called after each member with the bytes of input done so far.
     std::function<void(size_t memberIndex, uint64_t bytesDone, uint64_t bytesTotal)> progress;
 };
@@ -44,9 +44,9 @@ struct PackOptions {
 enum class PackResult {
     Ok,
     BadLevel,
-    BadName,         // empty, too long, or with a backslash or NUL
-    MemberTooLarge,  // a member, or a whole solid archive, of 2 GiB or more
-    PasswordTooLong, // over 255 bytes
+    BadName,          // empty, too long, or with a backslash or NUL
+    MemberTooLarge,   // a member, or a whole solid archive, of 2 GiB or more
+    PasswordTooLong,  // over 255 bytes
 };
 
 const char* describe(PackResult result);
@@ -60,4 +60,4 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
 // 1980 become 1980-01-01 00:00:00.
 uint32_t dosTimeFromUnix(int64_t seconds, bool utc);
 
-} // namespace rarpack
+}  // namespace rarpack
