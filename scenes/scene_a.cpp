@@ -1,9 +1,10 @@
 #include "scenes/scene_a.h"
 
-#include "shell/globals.h"
-#include "shell/layer.h"
-#include "shell/random.h"
-#include "shell/texture_loader.h"
+#include "kit/globals.h"
+#include "kit/layer.h"
+#include "kit/random.h"
+#include "kit/texture_slots.h"
+#include "kit/view.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -14,13 +15,6 @@ SceneAPersistent sceneAPersistent;
 namespace {
 
 constexpr double TIME_RATE = 0.0947867298578199;  // elapsedMs / 10.55
-constexpr float PI_APPROX = 3.14159f;
-
-constexpr int OPENING_SLOT = 1;
-constexpr int SPINNING_SLOT = 4;
-constexpr int BAND_SLOT = 5;
-constexpr int BAND_SLOT_LATE = 6;  // from phase 5 on
-constexpr int PARTICLE_SLOT = 7;
 
 constexpr float BOX_HALF_WIDTH = 1.15f;
 constexpr float BOX_HALF_HEIGHT = 0.9f;
@@ -30,16 +24,9 @@ constexpr float PARTICLE_SIZE = 0.05f;
 constexpr int BAND_QUADS = 20;
 constexpr float VEIL_STEP = 0.07f;
 
-// The field, the veils and the inversion all cover the view with this quad.
-void drawCoverQuad()
-{
-    glBegin(GL_QUADS);
-    glVertex3f(-1.5f, -1, 0);
-    glVertex3f(1.5f, -1, 0);
-    glVertex3f(1.5f, 1, 0);
-    glVertex3f(-1.5f, 1, 0);
-    glEnd();
-}
+// The field, the veils and the inversion all cover the view (and a little
+// more) with this quad.
+void drawCoverQuad() { drawFlatQuad(1.5f, 1, 0); }
 
 void drawSpinningCopies(float time, float ringScale, float alpha)
 {
@@ -47,7 +34,7 @@ void drawSpinningCopies(float time, float ringScale, float alpha)
     Layer copy;
     copy.setDefaults();
     copy.alpha = alpha;
-    copy.imageSlot = SPINNING_SLOT;
+    copy.imageSlot = SLOT_SPINNING;
     const float c = std::cos(0.1f * time);
     const float s = std::sin(0.1f * time);
     for (int k = 0; k < 3; ++k) {
@@ -64,15 +51,7 @@ void drawSpinningCopies(float time, float ringScale, float alpha)
     }
 }
 
-void drawOpeningPicture()
-{
-    Layer opening;
-    opening.setDefaults();
-    opening.imageSlot = OPENING_SLOT;
-    opening.halfWidth = 1.3333334f;
-    opening.halfHeight = 1.0f;
-    opening.draw();
-}
+void drawOpeningPicture() { fullViewLayer(SLOT_OPENING).draw(); }
 
 void drawWhiteField()
 {
@@ -103,7 +82,7 @@ void drawDotRows(float time, bool visible)
 void drawBand(float time, float phase, int waveOn)
 {
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[phase >= 5 ? BAND_SLOT_LATE : BAND_SLOT]);
+    glBindTexture(GL_TEXTURE_2D, textureSlots[phase >= 5 ? SLOT_BAND_LATE : SLOT_BAND]);
     glBlendFunc(GL_SRC_COLOR, GL_ZERO);
     glColor4f(1, 1, 1, 0.5f);
     glTranslatef(0, 0, -1);
@@ -155,7 +134,7 @@ void drawParticles(const SceneA& scene)
     glPushMatrix();
     glTranslatef(0, 0, -1.1f);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[PARTICLE_SLOT]);
+    glBindTexture(GL_TEXTURE_2D, textureSlots[SLOT_PARTICLE]);
     for (const Particle* particle : scene.particles) particle->draw();
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();

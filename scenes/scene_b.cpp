@@ -1,8 +1,9 @@
 #include "scenes/scene_b.h"
 
-#include "shell/globals.h"
-#include "shell/layer.h"
-#include "shell/texture_loader.h"
+#include "kit/globals.h"
+#include "kit/layer.h"
+#include "kit/texture_slots.h"
+#include "kit/view.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -13,11 +14,6 @@ SceneBPersistent sceneBPersistent;
 namespace {
 
 constexpr double TIME_RATE = 0.0006788866259334691;  // elapsedMs / 1473
-constexpr float PI_APPROX = 3.14159f;
-
-constexpr int OVERLAY_SLOT = 8;
-constexpr int OVERLAY_MASK_SLOT = 9;
-
 constexpr float RING_ADVANCE = 0.12f;
 constexpr float RING_WRAP_DEPTH = -40.0f;
 constexpr float FLASH_START = 0.9f;
@@ -63,14 +59,9 @@ void drawRings(float time, int frameStarted, float* ringDepth)
 
 void drawOverlay()
 {
-    Layer overlay;
-    overlay.setDefaults();
-    overlay.alpha = 1.0f;
-    overlay.imageSlot = OVERLAY_SLOT;
-    overlay.maskSlot = OVERLAY_MASK_SLOT;
+    Layer overlay = fullViewLayer(SLOT_TUNNEL_OVERLAY);
+    overlay.maskSlot = SLOT_TUNNEL_OVERLAY_MASK;
     overlay.blendMode = LAYER_MASKED;
-    overlay.halfWidth = 1.3333334f;
-    overlay.halfHeight = 1.0f;
     glPushMatrix();
     glTranslatef(0, 0, -1);
     overlay.draw();
@@ -80,12 +71,7 @@ void drawOverlay()
 void drawFlash(float alpha)
 {
     glColor4f(1, 1, 1, alpha);
-    glBegin(GL_QUADS);
-    glVertex3f(-1.3333334f, 1, -1);
-    glVertex3f(1.3333334f, 1, -1);
-    glVertex3f(1.3333334f, -1, -1);
-    glVertex3f(-1.3333334f, -1, -1);
-    glEnd();
+    drawFlatQuad(VIEW_HALF_WIDTH, 1, -1);
 }
 
 }  // namespace

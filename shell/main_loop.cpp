@@ -1,18 +1,14 @@
 #include "shell/main_loop.h"
 
+#include "kit/globals.h"
 #include "platform/sound.h"
 #include "platform/ticks.h"
 #include "platform/window.h"
-#include "shell/globals.h"
 #include "shell/music.h"
 #include "shell/scene_set.h"
 #include "shell/settings.h"
 #include "shell/texture_loader.h"
 #include "shell/trace.h"
-
-int screenWidth;
-int screenHeight;
-float elapsedMs;
 
 namespace {
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/settings.h"
+
 #include <cstdint>
 
 struct SoundStream;
@@ -11,8 +13,8 @@ struct Music {
     SoundSong* song = nullptr;
     SoundStream* stream = nullptr;
 
-    void prepare(int kind);
-    void start(int kind, int volume);
+    void prepare(MusicKind kind);
+    void start(MusicKind kind, int volume);
     int positionMs() const;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/scene_set.h"
 
+#include "kit/texture_slots.h"
 #include "platform/window.h"
 #include "scenes/scene_a.h"
 #include "scenes/scene_b.h"
@@ -10,10 +11,6 @@
 #include "shell/timeline.h"
 
 SceneSet sceneSet;
-
-namespace {
-constexpr int DANCE_PICTURE_SLOT = 29;
-}
 
 void SceneSet::initScenes()
 {
@@ -53,10 +50,10 @@ SceneId sceneAt(float t)
 void writeCues(float t)
 {
     using namespace timeline;
-    const Window sceneA = SCENE_WINDOWS[SCENE_A];
-    if (inside(sceneA, t)) ::sceneA.phase = 0.0f;
+    const Window openingWindow = SCENE_WINDOWS[SCENE_A];
+    if (inside(openingWindow, t)) sceneA.phase = 0.0f;
     for (int mark = 0; mark < 5; ++mark)
-        if (inside({SCENE_A_PHASE_MARKS[mark], sceneA.to}, t)) ::sceneA.phase = float(mark + 1);
+        if (inside({SCENE_A_PHASE_MARKS[mark], openingWindow.to}, t)) sceneA.phase = float(mark + 1);
 
     if (inside(SCENE_WINDOWS[SCENE_B], t)) sceneB.flash = 0;
     for (Window flash : SCENE_B_FLASHES)
@@ -77,7 +74,7 @@ void SceneSet::drawFrame()
     case SCENE_B: sceneB.draw(); break;
     case SCENE_C: sceneC.draw(); break;
     case SCENE_D: sceneD.draw(); break;
-    case SCENE_E: SceneE::draw(DANCE_PICTURE_SLOT); break;
+    case SCENE_E: SceneE::draw(SLOT_DANCE); break;
     case SCENE_F: sceneF.draw(); break;
     case SCENE_G: sceneG.draw(); break;
     case SCENE_H: sceneH.draw(); break;

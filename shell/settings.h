@@ -12,7 +12,7 @@ struct DemoSettings {
     int bitsPerPixel;
     const char* windowTitle;  // Windows-1252: the separators are middle dots (0xB7)
     int fullScreen;
-    int musicKind;
+    MusicKind musicKind;
     int volume;
 
     void setDefaults();

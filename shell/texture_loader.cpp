@@ -1,32 +1,28 @@
 #include "shell/texture_loader.h"
 
 #include "extractor/extractor.h"
-#include "shell/globals.h"
-#include "shell/layer.h"
+#include "kit/data_files.h"
+#include "kit/globals.h"
+#include "kit/layer.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
 #include <IL/ilut.h>
 
-unsigned int textureSlots[TEXTURE_SLOT_COUNT];
 TextureLoader textureLoader = {{}, 0, 0, extractMember};
 
 namespace {
 
-constexpr const char* PICTURE_ARCHIVE = "data.dat";
-constexpr const char* ARCHIVE_PASSWORD = "vyr";
 constexpr int PICTURE_STEP_COUNT = 2 * PICTURE_COUNT;
 static_assert(PICTURE_STEP_COUNT <= LOADING_STEP_COUNT);
-static_assert(PICTURE_COUNT <= TEXTURE_SLOT_COUNT);
 
-constexpr int LOGO_SLOT = 0;
 constexpr float BAR_GROWTH_PER_STEP = 0.006f;
 
 void drawLogo()
 {
     Layer logo;
     logo.setDefaults();
-    logo.imageSlot = LOGO_SLOT;
+    logo.imageSlot = SLOT_LOADING_LOGO;
     logo.halfWidth = 0.3f;
     logo.halfHeight = 0.3f;
     glTranslatef(-0.33f, -0.18f, -1);
@@ -83,7 +79,7 @@ void TextureLoader::step()
         const int k = n / 2;
         PictureBuffer& picture = pictures[k];
         if (n % 2 == 0)
-            extract(&picture.data, &picture.size, PICTURE_MEMBERS[k], PICTURE_ARCHIVE, ARCHIVE_PASSWORD);
+            extract(&picture.data, &picture.size, PICTURE_MEMBERS[k], DATA_ARCHIVE, DATA_PASSWORD);
         else
             loadTextureFromMemory(picture.data, picture.size, k);
     }

@@ -1,13 +1,9 @@
 #pragma once
-#include "shell/picture_table.h"
+#include "kit/texture_slots.h"
 
 #include <cstdint>
 
-constexpr int TEXTURE_SLOT_COUNT = 50;
 constexpr int LOADING_STEP_COUNT = 100;  // two steps per picture, then the bar fills up
-
-// GL texture names of the pictures, by slot; 0 draws untextured.
-extern unsigned int textureSlots[TEXTURE_SLOT_COUNT];
 
 // An extracted member: null and 0 when extraction failed.
 struct PictureBuffer {

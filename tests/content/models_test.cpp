@@ -1,5 +1,5 @@
 // The generated 3DS scenes hold what the demo's model loader and renderer rely on.
-#include "scene_cases.h"
+#include "model_cases.h"
 
 #include <lib3ds/camera.h>
 #include <lib3ds/light.h>
@@ -21,7 +21,7 @@
 
 namespace {
 
-class GeneratedScene : public ::testing::TestWithParam<SceneCase> {
+class GeneratedModel : public ::testing::TestWithParam<ModelCase> {
 protected:
     void SetUp() override
     {
@@ -44,7 +44,7 @@ bool isDrawable(const Lib3dsNode* node)
     return node->type == LIB3DS_OBJECT_NODE && std::strcmp(node->name, "$$$DUMMY") != 0;
 }
 
-TEST_P(GeneratedScene, HasAnimationAndAFirstCameraWithBothNodes)
+TEST_P(GeneratedModel, HasAnimationAndAFirstCameraWithBothNodes)
 {
     EXPECT_GT(file->frames, 0);
     ASSERT_NE(file->cameras, nullptr);
@@ -61,7 +61,7 @@ TEST_P(GeneratedScene, HasAnimationAndAFirstCameraWithBothNodes)
     EXPECT_LT(camera->data.camera.fov, 90);
 }
 
-TEST_P(GeneratedScene, LightsNeedNoMoreThanTwoGlLights)
+TEST_P(GeneratedModel, LightsNeedNoMoreThanTwoGlLights)
 {
     // Omni lights share a GL light until a spot light moves on to the next one;
     // a third GL light would stay switched on for every later scene.
@@ -83,7 +83,7 @@ TEST_P(GeneratedScene, LightsNeedNoMoreThanTwoGlLights)
     EXPECT_EQ(glLights, 2);
 }
 
-TEST_P(GeneratedScene, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials)
+TEST_P(GeneratedModel, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials)
 {
     int drawn = 0;
     std::set<std::string> used;
@@ -115,7 +115,7 @@ TEST_P(GeneratedScene, EveryDrawnNodeHasAMeshWithKnownDistinctMaterials)
     EXPECT_EQ(looks.size(), static_cast<size_t>(materials)) << "two materials look the same";
 }
 
-TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed)
+TEST_P(GeneratedModel, MeshesFaceOutwardsAndAreSmoothed)
 {
     // Back faces are culled: a mesh wound inside out would show its far side.
     // Its enclosed volume (divergence theorem) is then negative.
@@ -142,7 +142,7 @@ TEST_P(GeneratedScene, MeshesFaceOutwardsAndAreSmoothed)
     }
 }
 
-TEST_P(GeneratedScene, AnimationLoopsWithoutASeam)
+TEST_P(GeneratedModel, AnimationLoopsWithoutASeam)
 {
     // The frame counter wraps from the last frame to 0: both must show the same pose.
     std::vector<std::vector<float>> first, last, middle;
@@ -166,7 +166,7 @@ TEST_P(GeneratedScene, AnimationLoopsWithoutASeam)
     EXPECT_GE(moving, 5);
 }
 
-TEST_P(GeneratedScene, StaysBetweenTheClipPlanes)
+TEST_P(GeneratedModel, StaysBetweenTheClipPlanes)
 {
     // The demo's projection keeps depths between 100 and 20000 only.
     for (int step = 0; step < 12; ++step) {
@@ -190,23 +190,23 @@ TEST_P(GeneratedScene, StaysBetweenTheClipPlanes)
     }
 }
 
-TEST_P(GeneratedScene, SameBytesEveryBuild)
+TEST_P(GeneratedModel, SameBytesEveryBuild)
 {
-    auto builtBytes = [](const SceneCase& scene, const std::string& path) {
-        FilePtr built(scene.build());
+    auto builtBytes = [](const ModelCase& model, const std::string& path) {
+        FilePtr built(model.build());
         EXPECT_TRUE(lib3ds_file_save(built.get(), path.c_str()));
         std::ifstream in(path, std::ios::binary);
         std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
         std::remove(path.c_str());
         return bytes;
     };
-    const std::string path = scenePath(GetParam());
+    const std::string path = modelPath(GetParam());
     const std::vector<char> once = builtBytes(GetParam(), path), twice = builtBytes(GetParam(), path + ".again");
     EXPECT_GT(once.size(), 10000u);
     EXPECT_TRUE(once == twice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, GeneratedScene, ::testing::ValuesIn(SCENE_CASES),
+INSTANTIATE_TEST_SUITE_P(Models, GeneratedModel, ::testing::ValuesIn(MODEL_CASES),
                          [](const auto& info) { return std::string(info.param.fileName).substr(0, 4); });
 
 }  // namespace

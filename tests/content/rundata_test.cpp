@@ -2,7 +2,7 @@
 // out of its archive with the demo's password and decodes, both scene files load,
 // and running the generators and the packer again gives the same bytes.
 #include "extractor/extractor.h"
-#include "shell/picture_table.h"
+#include "kit/picture_table.h"
 
 #include <IL/il.h>
 #include <lib3ds/camera.h>

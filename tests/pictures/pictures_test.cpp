@@ -1,7 +1,7 @@
 // The generated pictures: the names the texture table asks for, decodable by
 // the demo's image library, clean masks, and the same bytes on every run.
+#include "kit/picture_table.h"
 #include "picture_set.h"
-#include "shell/picture_table.h"
 
 #include <IL/il.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
 #include "shell/main_loop.h"
-#include "shell/random.h"
-#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,33 +31,4 @@ TEST(FrameGate, ElapsedTimeIsTheExactTickLessTheStoredStart)
     const float start = tickAsFloat(16777217);  // stored as 16777216
     EXPECT_EQ(millisecondsSince(start, 16777217), 1.0f);
     EXPECT_EQ(millisecondsSince(tickAsFloat(1000), 1500), 500.0f);
-}
-
-TEST(Random, FollowsTheFixedLinearCongruentialSequence)
-{
-    demoRandReset();
-    uint32_t state = 1;
-    for (int i = 0; i < 1000; ++i) {
-        state = state * 214013u + 2531011u;
-        ASSERT_EQ(demoRand(), int((state >> 16) & 0x7FFF));
-    }
-    demoRandReset();
-    EXPECT_EQ(demoRand(), 41);
-    EXPECT_EQ(demoRand(), 18467);
-    EXPECT_EQ(demoRand(), 6334);
-}
-
-TEST(Settings, DefaultsAreTheCompiledInOnes)
-{
-    DemoSettings settings{};
-    settings.setDefaults();
-    EXPECT_EQ(settings.width, 800);
-    EXPECT_EQ(settings.height, 600);
-    EXPECT_EQ(settings.bitsPerPixel, 32);
-    EXPECT_STREQ(settings.windowTitle,
-                 "\xB7Sidewinds\xB7ZOK\xB7"
-                 "for KALTO <> Minevald");
-    EXPECT_EQ(settings.fullScreen, 1);
-    EXPECT_EQ(settings.musicKind, MUSIC_STREAM);
-    EXPECT_EQ(settings.volume, 255);
 }

@@ -5,8 +5,9 @@
 #include "frame_sink.h"
 
 #include "extractor/extractor.h"
+#include "kit/data_files.h"
+#include "kit/globals.h"
 #include "platform/offscreen.h"
-#include "shell/globals.h"
 #include "shell/main_loop.h"
 #include "shell/scene_set.h"
 #include "shell/timeline.h"
@@ -47,7 +48,7 @@ std::string extractMusic()
 {
     unsigned char* data = nullptr;
     uint32_t size = 0;
-    extractMember(&data, &size, "houze.mp3", "data.dat", "vyr");
+    extractMember(&data, &size, MUSIC_STREAM_MEMBER, DATA_ARCHIVE, DATA_PASSWORD);
     if (!data) return "";
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/capture-music-XXXXXX";
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     }
     options.framesDir = absolute(options.framesDir);
     options.videoFile = absolute(options.videoFile);
-    if (chdir(options.dataDir.c_str()) != 0 || !fileExists("data.dat"))
+    if (chdir(options.dataDir.c_str()) != 0 || !fileExists(DATA_ARCHIVE))
         return fail("no demo data in " + options.dataDir +
                     " (data.dat is missing): run in the run folder, or name it with --data");
 

@@ -1,5 +1,5 @@
 // make_models OUTDIR: writes the demo's two 3DS scenes, rirazaz2.3ds and mond.3ds.
-#include "scenes.h"
+#include "models.h"
 
 #include <lib3ds/file.h>
 
@@ -26,6 +26,6 @@ int main(int argc, char** argv)
     }
     const std::string outdir = argv[1];
     const bool ok =
-        save(buildGreetingsScene(), outdir + "/rirazaz2.3ds") && save(buildMoonScene(), outdir + "/mond.3ds");
+        save(buildGreetingsModel(), outdir + "/rirazaz2.3ds") && save(buildMoonModel(), outdir + "/mond.3ds");
     return ok ? 0 : 1;
 }

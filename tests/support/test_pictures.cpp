@@ -1,6 +1,6 @@
 #include "test_pictures.h"
 
-#include "shell/texture_loader.h"
+#include "kit/texture_slots.h"
 
 #include <jpeglib.h>
 

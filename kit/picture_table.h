@@ -2,7 +2,8 @@
 // The demo's pictures by texture slot, as members of "data.dat". A mask
 // (its name ends in _mask before the extension) belongs to the picture in
 // the slot before it. The build reads its member list from this table too
-// (tools/rundata), so this file names no other picture file.
+// (tools/rundata), so this file names no other picture file; the slots'
+// names that scenes use are in kit/texture_slots.h.
 
 constexpr int PICTURE_COUNT = 44;  // slots 0..43 get a picture, the rest stay 0
 

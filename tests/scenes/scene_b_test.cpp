@@ -1,9 +1,9 @@
 #include "gl_test.h"
 #include "test_pictures.h"
 
+#include "kit/globals.h"
+#include "kit/texture_slots.h"
 #include "scenes/scene_b.h"
-#include "shell/globals.h"
-#include "shell/texture_loader.h"
 
 #include <cmath>
 

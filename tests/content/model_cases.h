@@ -1,22 +1,22 @@
 #pragma once
 // The two generated scenes, each saved with lib3ds and loaded back as the demo loads it.
 #include "model_view.h"
-#include "scenes.h"
+#include "models.h"
 
 #include <lib3ds/file.h>
 
 #include <memory>
 #include <string>
 
-struct SceneCase {
+struct ModelCase {
     const char* fileName;
     Lib3dsFile* (*build)();
     ViewBackground background;  // the clear colour of the scene that shows the model
 };
 
-inline const SceneCase SCENE_CASES[] = {
-    {"rirazaz2.3ds", buildGreetingsScene, {0.698f, 0.851f, 0.851f}},
-    {"mond.3ds", buildMoonScene, {0.603f, 0.792f, 0.482f}},
+inline const ModelCase MODEL_CASES[] = {
+    {"rirazaz2.3ds", buildGreetingsModel, {0.698f, 0.851f, 0.851f}},
+    {"mond.3ds", buildMoonModel, {0.603f, 0.792f, 0.482f}},
 };
 
 struct FileDeleter {
@@ -24,7 +24,7 @@ struct FileDeleter {
 };
 using FilePtr = std::unique_ptr<Lib3dsFile, FileDeleter>;
 
-// Builds the scene, writes it to a temporary file and reads it back.
-FilePtr savedAndLoaded(const SceneCase& scene);
-// A temporary path of this process for the scene's file.
-std::string scenePath(const SceneCase& scene);
+// Builds the model, writes it to a temporary file and reads it back.
+FilePtr savedAndLoaded(const ModelCase& model);
+// A temporary path of this process for the model's file.
+std::string modelPath(const ModelCase& model);

@@ -1,5 +1,5 @@
 #pragma once
-// Assembles a 3DS scene in a lib3ds file: materials, meshes, cameras, lights
+// Assembles a 3DS model in a lib3ds file: materials, meshes, cameras, lights
 // and the keyframer's node tree with its tracks. Every node gets its id and
 // its parent's id here, which lib3ds needs to write the hierarchy back.
 #include "geometry.h"
@@ -11,23 +11,23 @@ struct Rgb {
     float r, g, b;
 };
 
-struct SceneWriter {
+struct ModelWriter {
     Lib3dsFile* file = nullptr;
     Lib3dsWord nextNodeId = 0;
 };
 
 // A new file whose animation runs from frame 0 to frames.
-SceneWriter beginScene(int frames);
+ModelWriter beginModel(int frames);
 
-void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular, float shininess);
+void addMaterial(ModelWriter& model, const char* name, Rgb diffuse, Rgb specular, float shininess);
 
 // Stores the mesh the way modelling packages do: points in world space around
 // origin, and the mesh matrix that puts them there.
-void addMesh(SceneWriter& scene, const char* name, const MeshData& mesh, Vec3 origin);
+void addMesh(ModelWriter& model, const char* name, const MeshData& mesh, Vec3 origin);
 
 // An object node drawing the mesh of the same name ("$$$DUMMY" for a pivot
 // that draws nothing), placed at position at frame 0.
-Lib3dsNode* addObjectNode(SceneWriter& scene, const char* name, Lib3dsNode* parent, Vec3 position,
+Lib3dsNode* addObjectNode(ModelWriter& model, const char* name, Lib3dsNode* parent, Vec3 position,
                           Vec3 pivot = {0, 0, 0}, const char* instance = "");
 
 struct CameraNodes {
@@ -35,10 +35,10 @@ struct CameraNodes {
     Lib3dsNode* target;
 };
 // The camera record and its camera and target nodes, both at frame 0.
-CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, float fovDegrees);
+CameraNodes addCamera(ModelWriter& model, const char* name, Vec3 position, Vec3 target, float fovDegrees);
 
-void addOmniLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour);
-void addSpotLight(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, Rgb colour);
+void addOmniLight(ModelWriter& model, const char* name, Vec3 position, Rgb colour);
+void addSpotLight(ModelWriter& model, const char* name, Vec3 position, Vec3 target, Rgb colour);
 
 // Keys. Rotation keys turn by angle (radians) about axis from the previous key's pose.
 void addKey(Lib3dsLin3Track& track, int frame, Vec3 value);
@@ -54,4 +54,4 @@ void addLoop(Lib3dsLin3Track& track, int frames, const std::vector<Vec3>& values
 
 // Gives every object node without rotation or scale keys a neutral one (an
 // empty track evaluates to zero scale) and prepares all tracks for evaluation.
-void finishScene(SceneWriter& scene);
+void finishModel(ModelWriter& model);

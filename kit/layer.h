@@ -31,3 +31,6 @@ struct Layer {
     // Leaves texturing and blending off and the modelview matrix as it found it.
     void draw() const;
 };
+
+// A layer with the defaults that covers the whole view when drawn at the origin.
+Layer fullViewLayer(int imageSlot);

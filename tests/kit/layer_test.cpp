@@ -1,8 +1,8 @@
 #include "gl_test.h"
 #include "test_pictures.h"
 
-#include "shell/layer.h"
-#include "shell/texture_loader.h"
+#include "kit/layer.h"
+#include "kit/texture_slots.h"
 
 #include <array>
 

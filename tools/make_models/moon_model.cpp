@@ -1,8 +1,8 @@
-// The moon scene: a cratered moon turning slowly, a gold-foil probe on a
+// The moon model: a cratered moon turning slowly, a gold-foil probe on a
 // tilted orbit, and a belt of faceted rocks tumbling further out.
-#include "scenes.h"
+#include "models.h"
 
-#include "scene_writer.h"
+#include "model_writer.h"
 #include "shape_random.h"
 
 #include <cmath>
@@ -109,31 +109,31 @@ MeshData rock(ShapeRandom& random, float size)
     return mesh;
 }
 
-void addMoon(SceneWriter& scene)
+void addMoon(ModelWriter& model)
 {
-    addMesh(scene, "Moon", moon(), {0, 0, 0});
-    Lib3dsNode* node = addObjectNode(scene, "Moon", nullptr, {0, 0, 0});
+    addMesh(model, "Moon", moon(), {0, 0, 0});
+    Lib3dsNode* node = addObjectNode(model, "Moon", nullptr, {0, 0, 0});
     addSpin(node->data.object.rot_track, FRAMES, {0.25f, -0.1f, 1}, 1);
 }
 
-void addProbe(SceneWriter& scene)
+void addProbe(ModelWriter& model)
 {
-    Lib3dsNode* plane = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "OrbitPlane");
+    Lib3dsNode* plane = addObjectNode(model, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "OrbitPlane");
     addRotationKey(plane->data.object.rot_track, 0, {1, 0.4f, 0}, 0.45f);
-    Lib3dsNode* orbit = addObjectNode(scene, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Orbit");
+    Lib3dsNode* orbit = addObjectNode(model, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Orbit");
     addSpin(orbit->data.object.rot_track, FRAMES, {0, 0, 1}, 1);
 
     const Vec3 place{640, 0, 0};
-    addMesh(scene, "Probe", probe(), place);
-    Lib3dsNode* node = addObjectNode(scene, "Probe", orbit, place);
+    addMesh(model, "Probe", probe(), place);
+    Lib3dsNode* node = addObjectNode(model, "Probe", orbit, place);
     addSpin(node->data.object.rot_track, FRAMES, {0, 0, 1}, -2);
 }
 
-void addBelt(SceneWriter& scene)
+void addBelt(ModelWriter& model)
 {
-    Lib3dsNode* plane = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "BeltPlane");
+    Lib3dsNode* plane = addObjectNode(model, "$$$DUMMY", nullptr, {0, 0, 0}, {0, 0, 0}, "BeltPlane");
     addRotationKey(plane->data.object.rot_track, 0, {0.2f, 1, 0}, -0.35f);
-    Lib3dsNode* belt = addObjectNode(scene, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Belt");
+    Lib3dsNode* belt = addObjectNode(model, "$$$DUMMY", plane, {0, 0, 0}, {0, 0, 0}, "Belt");
     addSpin(belt->data.object.rot_track, FRAMES, {0, 0, 1}, -1);
 
     ShapeRandom random{1237};
@@ -144,8 +144,8 @@ void addBelt(SceneWriter& scene)
         const Vec3 place{radius * std::cos(angle), radius * std::sin(angle), random.between(-60, 60)};
         char name[8];
         std::snprintf(name, sizeof name, "Rock%02d", i + 1);
-        addMesh(scene, name, rock(random, random.between(28, 62)), place);
-        Lib3dsNode* node = addObjectNode(scene, name, belt, place);
+        addMesh(model, name, rock(random, random.between(28, 62)), place);
+        Lib3dsNode* node = addObjectNode(model, name, belt, place);
         const Vec3 axis{random.between(-1, 1), random.between(-1, 1), random.between(0.2f, 1)};
         addSpin(node->data.object.rot_track, FRAMES, axis, i % 3 + 1);
     }
@@ -153,33 +153,33 @@ void addBelt(SceneWriter& scene)
 
 }  // namespace
 
-Lib3dsFile* buildMoonScene()
+Lib3dsFile* buildMoonModel()
 {
-    SceneWriter scene = beginScene(FRAMES);
-    addMaterial(scene, "MoonDust", {0.74f, 0.72f, 0.68f}, {0.15f, 0.15f, 0.15f}, 0.15f);
-    addMaterial(scene, "Foil", {0.95f, 0.7f, 0.2f}, {1, 0.95f, 0.7f}, 0.65f);
-    addMaterial(scene, "Panel", {0.12f, 0.18f, 0.55f}, {0.7f, 0.8f, 1}, 0.8f);
-    addMaterial(scene, "Dish", {0.92f, 0.92f, 0.9f}, {1, 1, 1}, 0.5f);
-    addMaterial(scene, "Rock", {0.5f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f}, 0.2f);
+    ModelWriter model = beginModel(FRAMES);
+    addMaterial(model, "MoonDust", {0.74f, 0.72f, 0.68f}, {0.15f, 0.15f, 0.15f}, 0.15f);
+    addMaterial(model, "Foil", {0.95f, 0.7f, 0.2f}, {1, 0.95f, 0.7f}, 0.65f);
+    addMaterial(model, "Panel", {0.12f, 0.18f, 0.55f}, {0.7f, 0.8f, 1}, 0.8f);
+    addMaterial(model, "Dish", {0.92f, 0.92f, 0.9f}, {1, 1, 1}, 0.5f);
+    addMaterial(model, "Rock", {0.5f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f}, 0.2f);
 
-    CameraNodes camera = addCamera(scene, "Camera01", {0, -2300, 420}, {0, 0, 0}, 42);
+    CameraNodes camera = addCamera(model, "Camera01", {0, -2300, 420}, {0, 0, 0}, 42);
     std::vector<Vec3> drift;
     for (int k = 0; k < 8; ++k) {
         const float a = 2 * PI * static_cast<float>(k) / 8;
         drift.push_back({420 * std::sin(a), -2300 + 150 * std::sin(2 * a), 420 + 220 * std::cos(a)});
     }
     addLoop(camera.camera->data.camera.pos_track, FRAMES, drift);
-    addCamera(scene, "Camera02", {1800, -1800, 0}, {0, 0, 0}, 50);
+    addCamera(model, "Camera02", {1800, -1800, 0}, {0, 0, 0}, 50);
 
     // Name order again decides: the spot "Sun" completes the GL light the
     // omni "Earthshine" began, "Zodiacal" lights the far side on its own.
-    addOmniLight(scene, "Earthshine", {0, -3000, 0}, {0.4f, 0.5f, 0.7f});
-    addSpotLight(scene, "Sun", {-3000, 1800, 1500}, {0, 0, 0}, {1, 0.97f, 0.9f});
-    addOmniLight(scene, "Zodiacal", {2600, 3000, -400}, {0.6f, 0.7f, 1});
+    addOmniLight(model, "Earthshine", {0, -3000, 0}, {0.4f, 0.5f, 0.7f});
+    addSpotLight(model, "Sun", {-3000, 1800, 1500}, {0, 0, 0}, {1, 0.97f, 0.9f});
+    addOmniLight(model, "Zodiacal", {2600, 3000, -400}, {0.6f, 0.7f, 1});
 
-    addMoon(scene);
-    addProbe(scene);
-    addBelt(scene);
-    finishScene(scene);
-    return scene.file;
+    addMoon(model);
+    addProbe(model);
+    addBelt(model);
+    finishModel(model);
+    return model.file;
 }

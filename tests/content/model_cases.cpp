@@ -1,4 +1,4 @@
-#include "scene_cases.h"
+#include "model_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <cstdio>
 
 // CTest runs the cases of one program side by side: each process writes its own files.
-std::string scenePath(const SceneCase& scene)
+std::string modelPath(const ModelCase& model)
 {
-    return ::testing::TempDir() + "/content_" + std::to_string(getpid()) + "_" + scene.fileName;
+    return ::testing::TempDir() + "/content_" + std::to_string(getpid()) + "_" + model.fileName;
 }
 
-FilePtr savedAndLoaded(const SceneCase& scene)
+FilePtr savedAndLoaded(const ModelCase& model)
 {
-    FilePtr built(scene.build());
-    const std::string path = scenePath(scene);
+    FilePtr built(model.build());
+    const std::string path = modelPath(model);
     FilePtr loaded(lib3ds_file_save(built.get(), path.c_str()) ? lib3ds_file_load(path.c_str()) : nullptr);
     std::remove(path.c_str());
     return loaded;

@@ -1,13 +1,11 @@
-#include "shell/layer.h"
+#include "kit/layer.h"
 
-#include "shell/texture_loader.h"
+#include "kit/texture_slots.h"
+#include "kit/view.h"
 
 #include <GL/gl.h>
 
 namespace {
-
-// The horizontal bound of the 4:3 view.
-constexpr double VIEW_HALF_WIDTH = 1.3333333333333333;
 
 // Drawn in a frame turned 180 degrees about y, so that in the caller's frame
 // s runs left to right, t bottom to top, and the corners run counter-clockwise.
@@ -42,9 +40,9 @@ void setProjection(int mode, int width, int height)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (mode == PROJECTION_PERSPECTIVE)
-        glFrustum(-VIEW_HALF_WIDTH, VIEW_HALF_WIDTH, -1, 1, 1, 50);
+        glFrustum(-VIEW_HALF_WIDTH_EXACT, VIEW_HALF_WIDTH_EXACT, -1, 1, 1, 50);
     else
-        glOrtho(-VIEW_HALF_WIDTH, VIEW_HALF_WIDTH, -1, 1, 1, 100);
+        glOrtho(-VIEW_HALF_WIDTH_EXACT, VIEW_HALF_WIDTH_EXACT, -1, 1, 1, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -61,6 +59,16 @@ void Layer::setDefaults()
     dstFactor = GL_ONE_MINUS_SRC_ALPHA;
     depthTest = 0;
     sphereMap = 0;
+}
+
+Layer fullViewLayer(int imageSlot)
+{
+    Layer layer;
+    layer.setDefaults();
+    layer.imageSlot = imageSlot;
+    layer.halfWidth = VIEW_HALF_WIDTH;
+    layer.halfHeight = 1.0f;
+    return layer;
 }
 
 void Layer::draw() const

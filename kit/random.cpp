@@ -1,4 +1,4 @@
-#include "shell/random.h"
+#include "kit/random.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-// The greetings scene: a red heart beating and turning at the centre, two
+// The greetings model: a red heart beating and turning at the centre, two
 // chrome rings tumbling around it like a gyroscope, the letters Z, O and K on a
 // tilted carousel, and a swarm of small orbs on a second orbit.
-#include "scenes.h"
+#include "models.h"
 
-#include "scene_writer.h"
+#include "model_writer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -59,12 +59,12 @@ MeshData letterK()
     return mesh;
 }
 
-void addHeart(SceneWriter& scene)
+void addHeart(ModelWriter& model)
 {
     // The curve's centroid sits above its origin; the pivot puts the turn axis through it.
     const Vec3 pivot{0, 0, 30};
-    addMesh(scene, "Heart", heart(), {0, 0, 0});
-    Lib3dsNode* node = addObjectNode(scene, "Heart", nullptr, pivot, pivot);
+    addMesh(model, "Heart", heart(), {0, 0, 0});
+    Lib3dsNode* node = addObjectNode(model, "Heart", nullptr, pivot, pivot);
     addSpin(node->data.object.rot_track, FRAMES, {0, 0, 1}, 1);
     // Lub-dub: a strong beat and an echo, once a second.
     constexpr int BEAT = 60;
@@ -78,26 +78,26 @@ void addHeart(SceneWriter& scene)
     addKey(node->data.object.scl_track, FRAMES, Vec3{1, 1, 1});
 }
 
-void addGyroscope(SceneWriter& scene)
+void addGyroscope(ModelWriter& model)
 {
-    Lib3dsNode* gyro = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "Gyro");
+    Lib3dsNode* gyro = addObjectNode(model, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "Gyro");
     addSpin(gyro->data.object.rot_track, FRAMES, {0, 0, 1}, -1);
 
-    addMesh(scene, "RingA", torus(360, 15, 64, 12, "Chrome"), {0, 0, 30});
-    Lib3dsNode* ringA = addObjectNode(scene, "RingA", gyro, {0, 0, 0});
+    addMesh(model, "RingA", torus(360, 15, 64, 12, "Chrome"), {0, 0, 30});
+    Lib3dsNode* ringA = addObjectNode(model, "RingA", gyro, {0, 0, 0});
     addSpin(ringA->data.object.rot_track, FRAMES, {1, 0, 0}, 2);
 
-    addMesh(scene, "RingB", torus(405, 12, 64, 12, "Chrome"), {0, 0, 30});
-    Lib3dsNode* ringB = addObjectNode(scene, "RingB", gyro, {0, 0, 0});
+    addMesh(model, "RingB", torus(405, 12, 64, 12, "Chrome"), {0, 0, 30});
+    Lib3dsNode* ringB = addObjectNode(model, "RingB", gyro, {0, 0, 0});
     addSpin(ringB->data.object.rot_track, FRAMES, {0, 1, 0}, 1);
 }
 
-void addLetters(SceneWriter& scene)
+void addLetters(ModelWriter& model)
 {
     // A tilted carousel: the tilt is a fixed parent, the turn its child.
-    Lib3dsNode* tilt = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 10}, {0, 0, 0}, "Tilt");
+    Lib3dsNode* tilt = addObjectNode(model, "$$$DUMMY", nullptr, {0, 0, 10}, {0, 0, 0}, "Tilt");
     addRotationKey(tilt->data.object.rot_track, 0, {1, 0, 0}, -0.2f);
-    Lib3dsNode* carousel = addObjectNode(scene, "$$$DUMMY", tilt, {0, 0, 0}, {0, 0, 0}, "Carousel");
+    Lib3dsNode* carousel = addObjectNode(model, "$$$DUMMY", tilt, {0, 0, 0}, {0, 0, 0}, "Carousel");
     addSpin(carousel->data.object.rot_track, FRAMES, {0, 0, 1}, 1);
 
     constexpr float RADIUS = 640;
@@ -109,8 +109,8 @@ void addLetters(SceneWriter& scene)
         // Letters face outwards from the centre; the first one starts at the front.
         const float angle = -PI / 2 + 2 * PI * static_cast<float>(i) / 3;
         const Vec3 place{RADIUS * std::cos(angle), RADIUS * std::sin(angle), 0};
-        addMesh(scene, letters[i].name, letters[i].mesh, place);
-        Lib3dsNode* node = addObjectNode(scene, letters[i].name, carousel, place);
+        addMesh(model, letters[i].name, letters[i].mesh, place);
+        Lib3dsNode* node = addObjectNode(model, letters[i].name, carousel, place);
         addRotationKey(node->data.object.rot_track, 0, {0, 0, 1}, angle + PI / 2);
         // Each letter bobs on its own phase.
         std::vector<Vec3> bob;
@@ -122,11 +122,11 @@ void addLetters(SceneWriter& scene)
     }
 }
 
-void addOrbs(SceneWriter& scene)
+void addOrbs(ModelWriter& model)
 {
-    Lib3dsNode* tilt = addObjectNode(scene, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "SwarmTilt");
+    Lib3dsNode* tilt = addObjectNode(model, "$$$DUMMY", nullptr, {0, 0, 30}, {0, 0, 0}, "SwarmTilt");
     addRotationKey(tilt->data.object.rot_track, 0, {0.3f, 1, 0}, 0.55f);
-    Lib3dsNode* swarm = addObjectNode(scene, "$$$DUMMY", tilt, {0, 0, 0}, {0, 0, 0}, "Swarm");
+    Lib3dsNode* swarm = addObjectNode(model, "$$$DUMMY", tilt, {0, 0, 0}, {0, 0, 0}, "Swarm");
     addSpin(swarm->data.object.rot_track, FRAMES, {0, 0, 1}, -2);
 
     constexpr int ORBS = 8;
@@ -137,43 +137,43 @@ void addOrbs(SceneWriter& scene)
         const char* material = i % 2 ? "OrbLime" : "OrbGold";
         char name[8];
         std::snprintf(name, sizeof name, "Orb%02d", i + 1);
-        addMesh(scene, name, icosphere(i % 2 ? 30.0f : 40.0f, 2, SMOOTH_SIDE, material), place);
-        addObjectNode(scene, name, swarm, place);
+        addMesh(model, name, icosphere(i % 2 ? 30.0f : 40.0f, 2, SMOOTH_SIDE, material), place);
+        addObjectNode(model, name, swarm, place);
     }
 }
 
 }  // namespace
 
-Lib3dsFile* buildGreetingsScene()
+Lib3dsFile* buildGreetingsModel()
 {
-    SceneWriter scene = beginScene(FRAMES);
-    addMaterial(scene, "HeartRed", {0.88f, 0.07f, 0.16f}, {1, 0.85f, 0.85f}, 0.5f);
-    addMaterial(scene, "Chrome", {0.62f, 0.68f, 0.78f}, {1, 1, 1}, 0.75f);
-    addMaterial(scene, "LetterSun", {1, 0.62f, 0.08f}, {0.55f, 0.5f, 0.35f}, 0.45f);
-    addMaterial(scene, "OrbGold", {1, 0.82f, 0.2f}, {1, 1, 1}, 0.7f);
-    addMaterial(scene, "OrbLime", {0.5f, 0.85f, 0.18f}, {0.9f, 1, 0.9f}, 0.7f);
+    ModelWriter model = beginModel(FRAMES);
+    addMaterial(model, "HeartRed", {0.88f, 0.07f, 0.16f}, {1, 0.85f, 0.85f}, 0.5f);
+    addMaterial(model, "Chrome", {0.62f, 0.68f, 0.78f}, {1, 1, 1}, 0.75f);
+    addMaterial(model, "LetterSun", {1, 0.62f, 0.08f}, {0.55f, 0.5f, 0.35f}, 0.45f);
+    addMaterial(model, "OrbGold", {1, 0.82f, 0.2f}, {1, 1, 1}, 0.7f);
+    addMaterial(model, "OrbLime", {0.5f, 0.85f, 0.18f}, {0.9f, 1, 0.9f}, 0.7f);
 
     // The camera in use sorts first; the second is a spare view from above.
-    CameraNodes camera = addCamera(scene, "Camera01", {0, -1650, 240}, {0, 0, 10}, 45);
+    CameraNodes camera = addCamera(model, "Camera01", {0, -1650, 240}, {0, 0, 10}, 45);
     std::vector<Vec3> sway;
     for (int k = 0; k < 8; ++k) {
         const float a = 2 * PI * static_cast<float>(k) / 8;
         sway.push_back({280 * std::sin(a), -1650 + 80 * std::cos(2 * a), 240 + 140 * std::cos(a)});
     }
     addLoop(camera.camera->data.camera.pos_track, FRAMES, sway);
-    addCamera(scene, "Camera02", {0, -600, 2200}, {0, 0, 0}, 60);
+    addCamera(model, "Camera02", {0, -600, 2200}, {0, 0, 0}, 60);
 
     // Lights in name order: the spot takes over the GL light the omni before it
     // wrote, the last omni gets a light of its own. Key from the upper left in
     // front, rim from the right behind the heart.
-    addOmniLight(scene, "Bounce", {0, -800, -900}, {0.3f, 0.3f, 0.5f});
-    addSpotLight(scene, "Key", {-1500, -1200, 1800}, {0, 0, 0}, {1, 0.95f, 0.9f});
-    addOmniLight(scene, "Rim", {2000, 2600, 800}, {0.7f, 0.9f, 1});
+    addOmniLight(model, "Bounce", {0, -800, -900}, {0.3f, 0.3f, 0.5f});
+    addSpotLight(model, "Key", {-1500, -1200, 1800}, {0, 0, 0}, {1, 0.95f, 0.9f});
+    addOmniLight(model, "Rim", {2000, 2600, 800}, {0.7f, 0.9f, 1});
 
-    addHeart(scene);
-    addGyroscope(scene);
-    addLetters(scene);
-    addOrbs(scene);
-    finishScene(scene);
-    return scene.file;
+    addHeart(model);
+    addGyroscope(model);
+    addLetters(model);
+    addOrbs(model);
+    finishModel(model);
+    return model.file;
 }

@@ -1,8 +1,8 @@
 #include "gl_test.h"
 #include "test_pictures.h"
 
-#include "shell/globals.h"
-#include "shell/layer.h"
+#include "kit/globals.h"
+#include "kit/layer.h"
 #include "shell/texture_loader.h"
 
 #include <cstdlib>

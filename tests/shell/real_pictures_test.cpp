@@ -5,10 +5,10 @@
 #include "test_pictures.h"
 
 #include "extractor/extractor.h"
+#include "kit/globals.h"
+#include "kit/random.h"
 #include "scenes/scene_a.h"
 #include "scenes/scene_b.h"
-#include "shell/globals.h"
-#include "shell/random.h"
 #include "shell/scene_set.h"
 #include "shell/texture_loader.h"
 #include "shell/timeline.h"

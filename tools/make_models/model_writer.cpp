@@ -1,4 +1,4 @@
-#include "scene_writer.h"
+#include "model_writer.h"
 
 #include <lib3ds/camera.h>
 #include <lib3ds/light.h>
@@ -35,12 +35,12 @@ void addKey(Lib3dsLin1Track& track, int frame, float value)
 
 void addRgbKey(Lib3dsLin3Track& track, Rgb colour) { addKey(track, 0, Vec3{colour.r, colour.g, colour.b}); }
 
-Lib3dsNode* insertNode(SceneWriter& scene, Lib3dsNode* node, const char* name, Lib3dsNode* parent)
+Lib3dsNode* insertNode(ModelWriter& model, Lib3dsNode* node, const char* name, Lib3dsNode* parent)
 {
     copyName(node->name, sizeof node->name, name);
-    node->node_id = scene.nextNodeId++;
+    node->node_id = model.nextNodeId++;
     node->parent_id = parent ? parent->node_id : LIB3DS_NO_PARENT;
-    lib3ds_file_insert_node(scene.file, node);
+    lib3ds_file_insert_node(model.file, node);
     return node;
 }
 
@@ -77,18 +77,18 @@ void finishNode(Lib3dsNode* node)
 
 }  // namespace
 
-SceneWriter beginScene(int frames)
+ModelWriter beginModel(int frames)
 {
-    SceneWriter scene;
-    scene.file = lib3ds_file_new();
-    scene.file->frames = frames;
-    scene.file->segment_from = 0;
-    scene.file->segment_to = frames;
-    scene.file->current_frame = 0;
-    return scene;
+    ModelWriter model;
+    model.file = lib3ds_file_new();
+    model.file->frames = frames;
+    model.file->segment_from = 0;
+    model.file->segment_to = frames;
+    model.file->current_frame = 0;
+    return model;
 }
 
-void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular, float shininess)
+void addMaterial(ModelWriter& model, const char* name, Rgb diffuse, Rgb specular, float shininess)
 {
     Lib3dsMaterial* material = lib3ds_material_new();
     copyName(material->name, sizeof material->name, name);
@@ -101,10 +101,10 @@ void addMaterial(SceneWriter& scene, const char* name, Rgb diffuse, Rgb specular
     material->shininess = shininess;
     material->shin_strength = 1;
     material->shading = LIB3DS_PHONG;
-    lib3ds_file_insert_material(scene.file, material);
+    lib3ds_file_insert_material(model.file, material);
 }
 
-void addMesh(SceneWriter& scene, const char* name, const MeshData& data, Vec3 origin)
+void addMesh(ModelWriter& model, const char* name, const MeshData& data, Vec3 origin)
 {
     Lib3dsMesh* mesh = lib3ds_mesh_new(name);
     if (!mesh || std::strlen(name) > 10) throw std::invalid_argument(std::string("bad mesh name: ") + name);
@@ -125,20 +125,20 @@ void addMesh(SceneWriter& scene, const char* name, const MeshData& data, Vec3 or
         face.flags = LIB3DS_FACE_FLAG_VIS_AB | LIB3DS_FACE_FLAG_VIS_BC | LIB3DS_FACE_FLAG_VIS_AC;
         face.smoothing = from.smoothing;
     }
-    lib3ds_file_insert_mesh(scene.file, mesh);
+    lib3ds_file_insert_mesh(model.file, mesh);
 }
 
-Lib3dsNode* addObjectNode(SceneWriter& scene, const char* name, Lib3dsNode* parent, Vec3 position, Vec3 pivot,
+Lib3dsNode* addObjectNode(ModelWriter& model, const char* name, Lib3dsNode* parent, Vec3 position, Vec3 pivot,
                           const char* instance)
 {
-    Lib3dsNode* node = insertNode(scene, lib3ds_node_new_object(), name, parent);
+    Lib3dsNode* node = insertNode(model, lib3ds_node_new_object(), name, parent);
     setVector(node->data.object.pivot, pivot);
     copyName(node->data.object.instance, sizeof node->data.object.instance, instance);
     addKey(node->data.object.pos_track, 0, position);
     return node;
 }
 
-CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, float fovDegrees)
+CameraNodes addCamera(ModelWriter& model, const char* name, Vec3 position, Vec3 target, float fovDegrees)
 {
     Lib3dsCamera* camera = lib3ds_camera_new(name);
     setVector(camera->position, position);
@@ -147,21 +147,21 @@ CameraNodes addCamera(SceneWriter& scene, const char* name, Vec3 position, Vec3 
     camera->roll = 0;
     camera->near_range = 100;
     camera->far_range = 20000;
-    lib3ds_file_insert_camera(scene.file, camera);
+    lib3ds_file_insert_camera(model.file, camera);
 
     CameraNodes nodes;
-    nodes.camera = insertNode(scene, lib3ds_node_new_camera(), name, nullptr);
+    nodes.camera = insertNode(model, lib3ds_node_new_camera(), name, nullptr);
     addKey(nodes.camera->data.camera.pos_track, 0, position);
     addKey(nodes.camera->data.camera.fov_track, 0, fovDegrees);
     addKey(nodes.camera->data.camera.roll_track, 0, 0.0f);
-    nodes.target = insertNode(scene, lib3ds_node_new_target(), name, nullptr);
+    nodes.target = insertNode(model, lib3ds_node_new_target(), name, nullptr);
     addKey(nodes.target->data.target.pos_track, 0, target);
     return nodes;
 }
 
 namespace {
 
-Lib3dsLight* insertLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+Lib3dsLight* insertLight(ModelWriter& model, const char* name, Vec3 position, Rgb colour)
 {
     Lib3dsLight* light = lib3ds_light_new(name);
     setVector(light->position, position);
@@ -169,13 +169,13 @@ Lib3dsLight* insertLight(SceneWriter& scene, const char* name, Vec3 position, Rg
     light->color[1] = colour.g;
     light->color[2] = colour.b;
     light->multiplier = 1;
-    lib3ds_file_insert_light(scene.file, light);
+    lib3ds_file_insert_light(model.file, light);
     return light;
 }
 
-Lib3dsNode* insertLightNode(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+Lib3dsNode* insertLightNode(ModelWriter& model, const char* name, Vec3 position, Rgb colour)
 {
-    Lib3dsNode* node = insertNode(scene, lib3ds_node_new_light(), name, nullptr);
+    Lib3dsNode* node = insertNode(model, lib3ds_node_new_light(), name, nullptr);
     addKey(node->data.light.pos_track, 0, position);
     addRgbKey(node->data.light.col_track, colour);
     return node;
@@ -183,25 +183,25 @@ Lib3dsNode* insertLightNode(SceneWriter& scene, const char* name, Vec3 position,
 
 }  // namespace
 
-void addOmniLight(SceneWriter& scene, const char* name, Vec3 position, Rgb colour)
+void addOmniLight(ModelWriter& model, const char* name, Vec3 position, Rgb colour)
 {
-    insertLight(scene, name, position, colour);
-    insertLightNode(scene, name, position, colour);
+    insertLight(model, name, position, colour);
+    insertLightNode(model, name, position, colour);
 }
 
-void addSpotLight(SceneWriter& scene, const char* name, Vec3 position, Vec3 target, Rgb colour)
+void addSpotLight(ModelWriter& model, const char* name, Vec3 position, Vec3 target, Rgb colour)
 {
     constexpr float HOTSPOT = 40, FALLOFF = 60;
-    Lib3dsLight* light = insertLight(scene, name, position, colour);
+    Lib3dsLight* light = insertLight(model, name, position, colour);
     light->spot_light = LIB3DS_TRUE;
     setVector(light->spot, target);
     light->hot_spot = HOTSPOT;
     light->fall_off = FALLOFF;
-    Lib3dsNode* node = insertLightNode(scene, name, position, colour);
+    Lib3dsNode* node = insertLightNode(model, name, position, colour);
     addKey(node->data.light.hotspot_track, 0, HOTSPOT);
     addKey(node->data.light.falloff_track, 0, FALLOFF);
     addKey(node->data.light.roll_track, 0, 0.0f);
-    Lib3dsNode* spot = insertNode(scene, lib3ds_node_new_spot(), name, nullptr);
+    Lib3dsNode* spot = insertNode(model, lib3ds_node_new_spot(), name, nullptr);
     addKey(spot->data.spot.pos_track, 0, target);
 }
 
@@ -239,7 +239,7 @@ void addLoop(Lib3dsLin3Track& track, int frames, const std::vector<Vec3>& values
     track.flags |= LIB3DS_SMOOTH;
 }
 
-void finishScene(SceneWriter& scene)
+void finishModel(ModelWriter& model)
 {
-    for (Lib3dsNode* node = scene.file->nodes; node; node = node->next) finishNode(node);
+    for (Lib3dsNode* node = model.file->nodes; node; node = node->next) finishNode(node);
 }

@@ -1,0 +1,5 @@
+#include "kit/globals.h"
+
+int screenWidth;
+int screenHeight;
+float elapsedMs;

@@ -1,0 +1,3 @@
+#include "kit/texture_slots.h"
+
+unsigned int textureSlots[TEXTURE_SLOT_COUNT];
