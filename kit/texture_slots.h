@@ -12,7 +12,7 @@ extern unsigned int textureSlots[TEXTURE_SLOT_COUNT];
 
 // The slots by what they show. A mask is always the slot after its picture.
 constexpr int SLOT_LOADING_LOGO = 0;
-constexpr int SLOT_OPENING = 1;  // scene A
+constexpr int SLOT_OPENING = 1;      // scene A
 constexpr int SLOT_UNUSED_LENS = 2;  // loaded, drawn by no scene
 constexpr int SLOT_UNUSED_LENS_MASK = 3;
 constexpr int SLOT_SPINNING = 4;
@@ -70,7 +70,8 @@ static_assert(slotHolds(SLOT_CREDITS_FRAME_MASK, "tesvolk_back_mask.jpg"));
 static_assert(slotHolds(SLOT_TITLE_CODE, "code.jpg") && slotHolds(SLOT_TITLE_GRAPHICS, "gfx.jpg") &&
               slotHolds(SLOT_TITLE_MUSIC, "mzk.jpg"));
 static_assert(slotHolds(SLOT_CREDIT_HALVO, "dp_halvo.jpg") && slotHolds(SLOT_CREDIT_HALVO + 1, "dp_halvo_mask.jpg"));
-static_assert(slotHolds(SLOT_CREDIT_TREMAL, "dp_tremal.jpg") && slotHolds(SLOT_CREDIT_TREMAL + 1, "dp_tremal_mask.jpg"));
+static_assert(slotHolds(SLOT_CREDIT_TREMAL, "dp_tremal.jpg") &&
+              slotHolds(SLOT_CREDIT_TREMAL + 1, "dp_tremal_mask.jpg"));
 static_assert(slotHolds(SLOT_CREDIT_PESSA, "dp_pessa.jpg") && slotHolds(SLOT_CREDIT_PESSA + 1, "dp_pessa_mask.jpg"));
 static_assert(slotHolds(SLOT_CREDIT_DORLENK, "dp_dorlenk.jpg") &&
               slotHolds(SLOT_CREDIT_DORLENK + 1, "dp_dorlenk_mask.jpg"));

@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr Rgb RED = {255, 0, 0};
-constexpr Rgb GREEN = {0, 255, 0};
-constexpr Rgb BLUE = {0, 0, 255};
-constexpr Rgb WHITE = {255, 255, 255};
-constexpr Rgb BLACK = {0, 0, 0};
-
 class LayerTest : public GlTest {
 protected:
     void SetUp() override

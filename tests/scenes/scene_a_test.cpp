@@ -12,16 +12,9 @@
 
 namespace {
 
-constexpr Rgb WHITE = {255, 255, 255};
-constexpr Rgb BLACK = {0, 0, 0};
 constexpr Rgb OPENING = {200, 30, 30};
 constexpr Rgb BAND_GREY = {128, 128, 128};
 constexpr Rgb BAND_LATE = {255, 0, 0};
-
-// Pixel of view point (x, y) in the orthographic 4:3 view.
-int columnOf(float x) { return int(std::lround((x * 0.75f + 1) * 400)); }
-int rowOf(float y) { return int(std::lround((y + 1) * 300)); }
-Rgba shownAt(float x, float y) { return GlTest::readPixel(columnOf(x), rowOf(y)); }
 
 class SceneATest : public GlTest {
 protected:

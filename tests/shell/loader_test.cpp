@@ -37,8 +37,6 @@ Rgb pictureColour(int k) { return {uint8_t(40 + 4 * k), uint8_t(220 - 4 * k), ui
 
 constexpr Rgb BAR = {144, 191, 90};
 constexpr Rgb BAR_FRAME = {179, 179, 179};
-constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb WHITE = {255, 255, 255};
 
 class LoaderTest : public GlTest {
 protected:

@@ -4,6 +4,7 @@
 
 #include <jpeglib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,3 +74,7 @@ std::string picturePath(const std::string& name)
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }
+
+int columnOf(float x) { return int(std::lround((x * 0.75f + 1) * float(GlTest::WIDTH / 2))); }
+int rowOf(float y) { return int(std::lround((y + 1) * float(GlTest::HEIGHT / 2))); }
+Rgba shownAt(float x, float y) { return GlTest::readPixel(columnOf(x), rowOf(y)); }

@@ -12,6 +12,18 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
+inline constexpr Rgb WHITE = {255, 255, 255};
+inline constexpr Rgb BLACK = {0, 0, 0};
+inline constexpr Rgb RED = {255, 0, 0};
+inline constexpr Rgb GREEN = {0, 255, 0};
+inline constexpr Rgb BLUE = {0, 0, 255};
+
+// The pixel that shows view point (x, y) of the orthographic 4:3 view on the
+// fixture's 800 x 600 surface.
+int columnOf(float x);
+int rowOf(float y);
+Rgba shownAt(float x, float y);
+
 // A texture of width x height texels, rows bottom first, nearest filtering
 // so that each texel shows unblurred.
 GLuint makeTexture(int width, int height, const std::vector<Rgb>& texels);
