@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t RAR_MARKER[MARKER_SIZE] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 constexpr uint8_t ALTERNATIVE_MARKER[MARKER_SIZE] = {'V', 'a', 'n', 't', 'o', 'r', '!'};
 constexpr uint8_t OLD_MARKER[4] = {'R', 'E', '~', '^'};
 

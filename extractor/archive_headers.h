@@ -2,27 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "extractor/rar20_format.h"
+
 // The archive's block structure as read: marker, main header, block headers
 // with the member name. Shared by extraction and listing; nothing here logs.
 
-constexpr int MARKER_SIZE = 7;
-constexpr int MAIN_HEADER_SIZE = 13;
-constexpr int BLOCK_HEADER_SIZE = 32;
-constexpr int MIN_BLOCK_HEADER_SIZE = 7;
-constexpr int NAME_CAPACITY = 260;  // longest name 259 bytes plus its terminator
-
-constexpr uint8_t MAIN_BLOCK = 0x73;
-constexpr uint8_t FILE_BLOCK = 0x74;
-constexpr uint8_t SUB_BLOCK = 0x77;
-
-constexpr uint16_t ARCHIVE_SOLID = 0x08;
-constexpr uint16_t FLAG_ENCRYPTED = 0x04;
-constexpr uint16_t FLAG_SOLID_CONTINUATION = 0x10;
-constexpr uint16_t FLAG_DATA_FOLLOWS = 0x8000;
-
-constexpr uint8_t METHOD_STORED = 0x30;
-constexpr uint8_t MIN_UNPACK_VERSION = 13;
-constexpr uint8_t MAX_UNPACK_VERSION = 20;
+constexpr int NAME_CAPACITY = MAX_NAME_SIZE + 1;  // the longest name plus its terminator
 
 enum ArchiveStart {
     ARCHIVE_OK,

@@ -3,6 +3,7 @@
 #include "extractor/bit_input.h"
 #include "extractor/decode_table.h"
 #include "extractor/packed_input.h"
+#include "extractor/rar20_format.h"
 
 #include <cstdint>
 
@@ -10,22 +11,7 @@
 // 1 MiB, in table blocks that switch between LZ and multimedia decoding.
 // The state carries over from one member to the next of a solid archive.
 
-constexpr uint32_t WINDOW_SIZE = 0x100000;
-constexpr uint32_t WINDOW_MASK = WINDOW_SIZE - 1;
-static_assert((WINDOW_SIZE & WINDOW_MASK) == 0, "the window is a power-of-two ring");
-
-constexpr uint32_t MAIN_SYMBOLS = 298;
-constexpr uint32_t DIST_SYMBOLS = 48;
-constexpr uint32_t REP_SYMBOLS = 28;
-constexpr uint32_t BIT_LENGTH_SYMBOLS = 19;
-constexpr uint32_t AUDIO_SYMBOLS = 257;
-constexpr uint32_t LZ_TABLE_LENGTHS = MAIN_SYMBOLS + DIST_SYMBOLS + REP_SYMBOLS;
-constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS;  // 1028
-static_assert(LZ_TABLE_LENGTHS <= MAX_TABLE_LENGTHS);
-static_assert(MAIN_SYMBOLS <= MAX_TABLE_SYMBOLS && AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS);
-
-// The longest single step: a long match of 224 + 3 + 31 + 2 bytes.
-constexpr uint32_t MAX_STEP_OUTPUT = 260;
+static_assert(AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS && DIST_SYMBOLS <= MAX_TABLE_SYMBOLS);
 
 // What one member's decoding writes to: the wanted member's buffer, or
 // nothing for a solid predecessor decoded only for its state.
