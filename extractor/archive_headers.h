@@ -17,6 +17,16 @@ enum ArchiveStart {
     ARCHIVE_BAD_MAIN_HEADER,  // a main header size below its own 13 bytes
 };
 
+enum BlockDamage {
+    DAMAGE_NONE,
+    DAMAGE_CUT,          // the archive ends inside the block's header or name
+    DAMAGE_HEADER_SIZE,  // a header size below the 7 bytes every block has
+    DAMAGE_PAST_END,     // header and packed data reach past the end of the archive
+};
+
+// What a tool reports for damage, e.g. "its header is cut short".
+const char* describeDamage(BlockDamage damage);
+
 struct MainHeader {
     uint16_t headerCrc;
     uint8_t type;
@@ -44,12 +54,15 @@ struct FileHeader {
     int64_t blockStart;
     int64_t dataStart;  // after the whole header: comments and times may follow the name
     int64_t nextBlockPos;
+    BlockDamage damage;
 };
 
 enum BlockScan {
-    SCAN_END,        // end of archive, or a header that cannot be walked past
+    SCAN_END,  // the archive ends here, with no block cut short
+    // These two may come with header.damage DAMAGE_PAST_END: there is no next block.
     SCAN_FILE,       // a file block; the file is positioned at its packed data
     SCAN_SUB_BLOCK,  // a sub-block; the file is positioned at its start
+    SCAN_DAMAGED,    // a block that can be neither read nor walked past: see header.blockStart and header.damage
 };
 
 // Checks the marker and reads the main header; on ARCHIVE_OK the file is
@@ -57,8 +70,8 @@ enum BlockScan {
 ArchiveStart readArchiveStart(FILE* file, MainHeader& main);
 
 // Walks from the current position to the next file block or sub-block,
-// passing over every other block.
-BlockScan nextBlock(FILE* file, FileHeader& header);
+// passing over every other block. archiveSize: the file's size in bytes.
+BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header);
 
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);

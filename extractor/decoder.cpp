@@ -95,7 +95,7 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 void flushWindow(DecoderState& s, MemberOutput& out)
 {
     s.windowPos &= WINDOW_MASK;
-    if (!out.buffer) {
+    if (!out.wanted) {
         s.flushPos = s.windowPos;
         return;
     }
@@ -300,6 +300,11 @@ void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats
 
 void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
 {
+    if (!out.buffer) {
+        out.crc = crc32Update(out.crc, bytes, count);
+        out.count += count;
+        return;
+    }
     constexpr uint32_t CACHED_PIECE = 4096;
     for (uint32_t done = 0; done < count;) {
         uint32_t piece = std::min(count - done, CACHED_PIECE);

@@ -13,17 +13,20 @@
 
 static_assert(AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS && DIST_SYMBOLS <= MAX_TABLE_SYMBOLS);
 
-// What one member's decoding writes to: the wanted member's buffer, or
-// nothing for a solid predecessor decoded only for its state.
+// What one member's decoding writes to: the wanted member's buffer, only
+// its count and CRC when it is checked without being kept, or nothing for a
+// solid predecessor decoded only for its state.
 struct MemberOutput {
-    uint8_t* buffer;  // null: decode without output
+    bool wanted;
+    uint8_t* buffer;  // null: the bytes are counted and checked, not kept
     uint32_t size;    // the member's unpacked size
     uint32_t count;   // bytes delivered so far
     uint32_t crc;     // CRC-32 of those bytes
 };
 
-// Appends bytes to the member's buffer (which must have room for them) and
-// to its CRC, a piece at a time while the piece is still in the cache.
+// Appends bytes to the member's buffer (which must have room for them), if
+// it has one, and to its CRC, a piece at a time while the piece is still in
+// the cache.
 void deliverOutput(MemberOutput& output, const uint8_t* bytes, uint32_t count);
 
 struct DecoderState {
