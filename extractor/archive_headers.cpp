@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t RAR_MARKER[MARKER_SIZE] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 constexpr uint8_t ALTERNATIVE_MARKER[MARKER_SIZE] = {'V', 'a', 'n', 't', 'o', 'r', '!'};
 constexpr uint8_t OLD_MARKER[4] = {'R', 'E', '~', '^'};
 
@@ -79,28 +78,57 @@ ArchiveStart readArchiveStart(FILE* file, MainHeader& main)
     return ARCHIVE_OK;
 }
 
-BlockScan nextBlock(FILE* file, FileHeader& header)
+BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header)
 {
     for (;;) {
         int64_t blockStart = ftello(file);
-        uint8_t raw[BLOCK_HEADER_SIZE];
-        // A block of which fewer than 32 bytes remain can be neither a member
-        // nor anything to walk past: the archive ends here.
-        if (blockStart < 0 || fread(raw, 1, BLOCK_HEADER_SIZE, file) != BLOCK_HEADER_SIZE) return SCAN_END;
-        parseFileHeader(raw, header);
-        if (header.headerSize < MIN_BLOCK_HEADER_SIZE) return SCAN_END;
         header.blockStart = blockStart;
+        header.damage = DAMAGE_NONE;
+        if (blockStart < 0) return SCAN_END;
+        uint8_t raw[BLOCK_HEADER_SIZE] = {};
+        size_t got = fread(raw, 1, BLOCK_HEADER_SIZE, file);
+        if (got == 0 && blockStart == archiveSize) return SCAN_END;
+        parseFileHeader(raw, header);
         header.nextBlockPos = blockStart + header.headerSize;
         if (header.flags & FLAG_DATA_FOLLOWS) header.nextBlockPos += header.packedSize;
+        // A block of which fewer than 32 bytes remain can be no member; one
+        // that is whole in what remains (an end marker) closes the archive.
+        if (got < BLOCK_HEADER_SIZE) {
+            bool whole = got >= size_t(MIN_BLOCK_HEADER_SIZE) && header.headerSize >= MIN_BLOCK_HEADER_SIZE &&
+                         header.type != FILE_BLOCK && blockStart + header.headerSize <= archiveSize;
+            header.damage = whole ? DAMAGE_NONE : DAMAGE_CUT;
+            return whole ? SCAN_END : SCAN_DAMAGED;
+        }
+        if (header.headerSize < MIN_BLOCK_HEADER_SIZE) {
+            header.damage = DAMAGE_HEADER_SIZE;
+            return SCAN_DAMAGED;
+        }
+        if (header.nextBlockPos > archiveSize) header.damage = DAMAGE_PAST_END;
         header.dataStart = header.nextBlockPos;
         header.name[0] = '\0';
         header.nameTooLong = false;
         header.headerCrcOk = true;
 
-        if (header.type == FILE_BLOCK) return readName(file, raw, header) ? SCAN_FILE : SCAN_END;
+        if (header.type == FILE_BLOCK) {
+            if (readName(file, raw, header)) return SCAN_FILE;
+            header.damage = DAMAGE_CUT;
+            return SCAN_DAMAGED;
+        }
         if (header.type == SUB_BLOCK) return fseeko(file, blockStart, SEEK_SET) == 0 ? SCAN_SUB_BLOCK : SCAN_END;
+        if (header.damage != DAMAGE_NONE) return SCAN_DAMAGED;
         if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) return SCAN_END;
     }
+}
+
+const char* describeDamage(BlockDamage damage)
+{
+    switch (damage) {
+    case DAMAGE_NONE: break;
+    case DAMAGE_CUT: return "the archive ends inside its header";
+    case DAMAGE_HEADER_SIZE: return "its header size is below 7 bytes";
+    case DAMAGE_PAST_END: return "its data runs past the end of the archive";
+    }
+    return "no damage";
 }
 
 bool namesMatch(const char* asked, const char* stored)

@@ -2,27 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "extractor/rar20_format.h"
+
 // The archive's block structure as read: marker, main header, block headers
 // with the member name. Shared by extraction and listing; nothing here logs.
 
-constexpr int MARKER_SIZE = 7;
-constexpr int MAIN_HEADER_SIZE = 13;
-constexpr int BLOCK_HEADER_SIZE = 32;
-constexpr int MIN_BLOCK_HEADER_SIZE = 7;
-constexpr int NAME_CAPACITY = 260;  // longest name 259 bytes plus its terminator
-
-constexpr uint8_t MAIN_BLOCK = 0x73;
-constexpr uint8_t FILE_BLOCK = 0x74;
-constexpr uint8_t SUB_BLOCK = 0x77;
-
-constexpr uint16_t ARCHIVE_SOLID = 0x08;
-constexpr uint16_t FLAG_ENCRYPTED = 0x04;
-constexpr uint16_t FLAG_SOLID_CONTINUATION = 0x10;
-constexpr uint16_t FLAG_DATA_FOLLOWS = 0x8000;
-
-constexpr uint8_t METHOD_STORED = 0x30;
-constexpr uint8_t MIN_UNPACK_VERSION = 13;
-constexpr uint8_t MAX_UNPACK_VERSION = 20;
+constexpr int NAME_CAPACITY = MAX_NAME_SIZE + 1;  // the longest name plus its terminator
 
 enum ArchiveStart {
     ARCHIVE_OK,
@@ -31,6 +16,16 @@ enum ArchiveStart {
     ARCHIVE_UNKNOWN_TYPE,     // anything else, self-extracting stubs included
     ARCHIVE_BAD_MAIN_HEADER,  // a main header size below its own 13 bytes
 };
+
+enum BlockDamage {
+    DAMAGE_NONE,
+    DAMAGE_CUT,          // the archive ends inside the block's header or name
+    DAMAGE_HEADER_SIZE,  // a header size below the 7 bytes every block has
+    DAMAGE_PAST_END,     // header and packed data reach past the end of the archive
+};
+
+// What a tool reports for damage, e.g. "its header is cut short".
+const char* describeDamage(BlockDamage damage);
 
 struct MainHeader {
     uint16_t headerCrc;
@@ -59,12 +54,15 @@ struct FileHeader {
     int64_t blockStart;
     int64_t dataStart;  // after the whole header: comments and times may follow the name
     int64_t nextBlockPos;
+    BlockDamage damage;
 };
 
 enum BlockScan {
-    SCAN_END,        // end of archive, or a header that cannot be walked past
+    SCAN_END,  // the archive ends here, with no block cut short
+    // These two may come with header.damage DAMAGE_PAST_END: there is no next block.
     SCAN_FILE,       // a file block; the file is positioned at its packed data
     SCAN_SUB_BLOCK,  // a sub-block; the file is positioned at its start
+    SCAN_DAMAGED,    // a block that can be neither read nor walked past: see header.blockStart and header.damage
 };
 
 // Checks the marker and reads the main header; on ARCHIVE_OK the file is
@@ -72,8 +70,8 @@ enum BlockScan {
 ArchiveStart readArchiveStart(FILE* file, MainHeader& main);
 
 // Walks from the current position to the next file block or sub-block,
-// passing over every other block.
-BlockScan nextBlock(FILE* file, FileHeader& header);
+// passing over every other block. archiveSize: the file's size in bytes.
+BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header);
 
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);

@@ -19,18 +19,24 @@ ListResult listArchive(const char* archiveName, ArchiveListing& listing)
     listing = {};
     FILE* file = fopen(archiveName, "rb");
     if (!file) return LIST_CANNOT_OPEN;
+    int64_t size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
     MainHeader main{};
-    if (readArchiveStart(file, main) != ARCHIVE_OK) {
+    if (size < 0 || fseeko(file, 0, SEEK_SET) != 0 || readArchiveStart(file, main) != ARCHIVE_OK) {
         fclose(file);
         return LIST_NOT_RAR;
     }
     listing.archiveFlags = main.flags;
     FileHeader header{};
-    for (BlockScan scan; (scan = nextBlock(file, header)) != SCAN_END;) {
+    for (BlockScan scan; (scan = nextBlock(file, size, header)) != SCAN_END;) {
         if (scan == SCAN_FILE)
             listing.members.push_back(memberOf(header));
-        else
+        else if (scan == SCAN_SUB_BLOCK)
             ++listing.subBlocks;
+        if (header.damage != DAMAGE_NONE) {
+            listing.damagedBlock = header.blockStart;
+            listing.damage = describeDamage(header.damage);
+            break;
+        }
         if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) break;
     }
     fclose(file);

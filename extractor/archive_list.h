@@ -26,6 +26,10 @@ struct ArchiveListing {
     uint16_t archiveFlags;
     std::vector<ArchiveMember> members;
     uint32_t subBlocks;  // passed over, as every other non-file block
+    // A block the walk could not read or get past ends the listing early:
+    // its offset, and why (null while the whole archive was walked).
+    int64_t damagedBlock;
+    const char* damage;
 };
 
 enum ListResult {

@@ -43,6 +43,14 @@ void writeFile(const char* path, int openFlags, const char* text, size_t size)
     close(fd);
 }
 
+// A regular file of the current user with no other name: never a device or
+// FIFO, nor another user's file, nor a second name of some file of ours.
+bool isOwnPlainFile(int fd)
+{
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_nlink == 1;
+}
+
 const char* shortSourceName(const char* path)
 {
     const char* found = nullptr;
@@ -68,11 +76,11 @@ void logOpen(const char* path)
     if (strlen(path) >= LOG_NAME_SIZE) return;
     strcpy(debugLog.fileName, path);
 
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Not truncated before it is known to be ours: a file someone else
+    // planted in a shared folder keeps its content and gets no password.
+    int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    struct stat info {};
-    // Only a regular file of ours: never a device or FIFO someone left there.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fchmod(fd, 0600) != 0) {
+    if (!isOwnPlainFile(fd) || ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
         close(fd);
         return;
     }

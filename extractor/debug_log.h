@@ -10,7 +10,9 @@
 bool logDefaultPath(char* out, size_t outSize);
 
 // Creates the log at path (never through a symbolic link, readable by its
-// owner only: it holds passwords) and writes the banner. Where the file
+// owner only: it holds passwords) and writes the banner. A file already
+// there is taken over only when it is a regular file of the current user
+// with no second name. Where the file
 // cannot be created, the log stays off.
 void logOpen(const char* path);
 

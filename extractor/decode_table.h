@@ -1,12 +1,12 @@
 #pragma once
 #include "extractor/bit_input.h"
+#include "extractor/rar20_format.h"
 
 #include <cstdint>
 
 // Canonical Huffman decoding: codes handed out by increasing length and,
 // within one length, by increasing symbol, read most significant bit first.
-constexpr uint32_t MAX_CODE_LENGTH = 15;
-constexpr uint32_t MAX_TABLE_SYMBOLS = 298;  // the largest alphabet, the main one
+constexpr uint32_t MAX_TABLE_SYMBOLS = MAIN_SYMBOLS;  // the largest alphabet
 
 // Codes of up to QUICK_BITS bits are found with one lookup on the next
 // QUICK_BITS bits; longer ones by comparing against the limits.

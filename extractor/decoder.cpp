@@ -10,56 +10,10 @@
 
 namespace {
 
-constexpr uint32_t REPEAT_LAST_SYMBOL = 256;
-constexpr uint32_t FIRST_RECENT_SYMBOL = 257;
-constexpr uint32_t FIRST_SHORT_SYMBOL = 261;
-constexpr uint32_t NEW_TABLE_SYMBOL = 269;
-constexpr uint32_t FIRST_LONG_SYMBOL = 270;
-constexpr uint32_t AUDIO_NEW_TABLE_SYMBOL = 256;
-
-constexpr uint32_t LENGTH_CODES = 28;
-constexpr uint32_t SHORT_CODES = 8;
-static_assert(FIRST_LONG_SYMBOL + LENGTH_CODES == MAIN_SYMBOLS);
-static_assert(FIRST_SHORT_SYMBOL + SHORT_CODES == NEW_TABLE_SYMBOL);
-static_assert(REP_SYMBOLS == LENGTH_CODES);
-
-constexpr uint32_t LENGTH_BASE[LENGTH_CODES] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
-                                                24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t LENGTH_BITS[LENGTH_CODES] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                               2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr uint32_t DIST_BASE[DIST_SYMBOLS] = {
-    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
-    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
-    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
-    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr uint8_t DIST_BITS[DIST_SYMBOLS] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
-                                             7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
-                                             15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr uint32_t SHORT_DIST_BASE[SHORT_CODES] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr uint8_t SHORT_DIST_BITS[SHORT_CODES] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-// Each base follows on from the range of the one before: the tables agree.
-template <size_t N>
-constexpr bool basesAreContiguous(const uint32_t (&base)[N], const uint8_t (&bits)[N])
-{
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (base[i] + (1u << bits[i]) != base[i + 1]) return false;
-    return true;
-}
-static_assert(basesAreContiguous(LENGTH_BASE, LENGTH_BITS));
-static_assert(basesAreContiguous(DIST_BASE, DIST_BITS));
-static_assert(basesAreContiguous(SHORT_DIST_BASE, SHORT_DIST_BITS));
-static_assert(DIST_BASE[DIST_SYMBOLS - 1] + (1u << DIST_BITS[DIST_SYMBOLS - 1]) == WINDOW_SIZE);
-
 // The window is flushed while more than the longest step is free ahead of
 // the write position.
 constexpr uint32_t FLUSH_MARGIN = 270;
-static_assert(LENGTH_BASE[LENGTH_CODES - 1] + 3 + 31 + 2 == MAX_STEP_OUTPUT);
 static_assert(MAX_STEP_OUTPUT < FLUSH_MARGIN);
-
-constexpr uint32_t BONUS_DISTANCE_NEAR = 0x2000;
-constexpr uint32_t BONUS_DISTANCE_FAR = 0x40000;
-constexpr uint32_t BONUS_DISTANCE_RECENT = 0x101;
 
 void resetDecoder(DecoderState& s, uint16_t flags)
 {
@@ -114,15 +68,15 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
     for (uint32_t i = 0; i < total;) {
         if (in.pos > REFILL_AT_LENGTH) refillInput(in, packed);
         uint32_t symbol = decodeSymbol(in, s.bitLengthTable);
-        if (symbol < 16) {
+        if (symbol < REPEAT_PREVIOUS_LENGTH) {
             lengths[i] = uint8_t((symbol + s.previousLengths[i]) & 15);
             ++i;
-        } else if (symbol == 16) {
+        } else if (symbol == REPEAT_PREVIOUS_LENGTH) {
             uint32_t n = readBits(in, 2) + 3;
             uint8_t previous = i > 0 ? lengths[i - 1] : 0;  // nothing before the first entry
             for (; n > 0 && i < total; --n) lengths[i++] = previous;
         } else {
-            uint32_t n = symbol == 17 ? readBits(in, 3) + 3 : readBits(in, 7) + 11;
+            uint32_t n = symbol == SHORT_ZERO_RUN ? readBits(in, 3) + 3 : readBits(in, 7) + 11;
             for (; n > 0 && i < total; --n) lengths[i++] = 0;
         }
     }
@@ -141,7 +95,7 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 void flushWindow(DecoderState& s, MemberOutput& out)
 {
     s.windowPos &= WINDOW_MASK;
-    if (!out.buffer) {
+    if (!out.wanted) {
         s.flushPos = s.windowPos;
         return;
     }
@@ -286,10 +240,10 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         uint32_t distance;
         if (symbol >= FIRST_LONG_SYMBOL) {
             uint32_t code = symbol - FIRST_LONG_SYMBOL;
-            length = LENGTH_BASE[code] + 3 + readBits(in, LENGTH_BITS[code]);
+            length = LENGTH_BASE[code] + LONG_MATCH_MIN + readBits(in, LENGTH_BITS[code]);
             uint32_t d = decodeSymbol(in, s.distTable);
             distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
-            length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR);
+            length += longMatchBonus(distance);
             if (stats) {
                 ++stats->longMatches;
                 stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
@@ -308,14 +262,13 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
             uint32_t age = symbol - FIRST_RECENT_SYMBOL;  // 0: the newest of the four
             distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
             uint32_t r = decodeSymbol(in, s.repTable);
-            length = LENGTH_BASE[r] + 2 + readBits(in, LENGTH_BITS[r]);
-            length += (distance >= BONUS_DISTANCE_FAR) + (distance >= BONUS_DISTANCE_NEAR) +
-                      (distance >= BONUS_DISTANCE_RECENT);
+            length = LENGTH_BASE[r] + RECENT_MATCH_MIN + readBits(in, LENGTH_BITS[r]);
+            length += recentMatchBonus(distance);
             if (stats) ++stats->recentDistance;
         } else {
             uint32_t code = symbol - FIRST_SHORT_SYMBOL;
             distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
-            length = 2;
+            length = SHORT_MATCH_LENGTH;
             if (stats) ++stats->shortMatches;
         }
         // Every match becomes the last one; its repeat sets the same again.
@@ -347,6 +300,11 @@ void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats
 
 void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
 {
+    if (!out.buffer) {
+        out.crc = crc32Update(out.crc, bytes, count);
+        out.count += count;
+        return;
+    }
     constexpr uint32_t CACHED_PIECE = 4096;
     for (uint32_t done = 0; done < count;) {
         uint32_t piece = std::min(count - done, CACHED_PIECE);

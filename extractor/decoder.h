@@ -3,6 +3,7 @@
 #include "extractor/bit_input.h"
 #include "extractor/decode_table.h"
 #include "extractor/packed_input.h"
+#include "extractor/rar20_format.h"
 
 #include <cstdint>
 
@@ -10,34 +11,22 @@
 // 1 MiB, in table blocks that switch between LZ and multimedia decoding.
 // The state carries over from one member to the next of a solid archive.
 
-constexpr uint32_t WINDOW_SIZE = 0x100000;
-constexpr uint32_t WINDOW_MASK = WINDOW_SIZE - 1;
-static_assert((WINDOW_SIZE & WINDOW_MASK) == 0, "the window is a power-of-two ring");
+static_assert(AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS && DIST_SYMBOLS <= MAX_TABLE_SYMBOLS);
 
-constexpr uint32_t MAIN_SYMBOLS = 298;
-constexpr uint32_t DIST_SYMBOLS = 48;
-constexpr uint32_t REP_SYMBOLS = 28;
-constexpr uint32_t BIT_LENGTH_SYMBOLS = 19;
-constexpr uint32_t AUDIO_SYMBOLS = 257;
-constexpr uint32_t LZ_TABLE_LENGTHS = MAIN_SYMBOLS + DIST_SYMBOLS + REP_SYMBOLS;
-constexpr uint32_t MAX_TABLE_LENGTHS = MAX_AUDIO_CHANNELS * AUDIO_SYMBOLS;  // 1028
-static_assert(LZ_TABLE_LENGTHS <= MAX_TABLE_LENGTHS);
-static_assert(MAIN_SYMBOLS <= MAX_TABLE_SYMBOLS && AUDIO_SYMBOLS <= MAX_TABLE_SYMBOLS);
-
-// The longest single step: a long match of 224 + 3 + 31 + 2 bytes.
-constexpr uint32_t MAX_STEP_OUTPUT = 260;
-
-// What one member's decoding writes to: the wanted member's buffer, or
-// nothing for a solid predecessor decoded only for its state.
+// What one member's decoding writes to: the wanted member's buffer, only
+// its count and CRC when it is checked without being kept, or nothing for a
+// solid predecessor decoded only for its state.
 struct MemberOutput {
-    uint8_t* buffer;  // null: decode without output
+    bool wanted;
+    uint8_t* buffer;  // null: the bytes are counted and checked, not kept
     uint32_t size;    // the member's unpacked size
     uint32_t count;   // bytes delivered so far
     uint32_t crc;     // CRC-32 of those bytes
 };
 
-// Appends bytes to the member's buffer (which must have room for them) and
-// to its CRC, a piece at a time while the piece is still in the cache.
+// Appends bytes to the member's buffer (which must have room for them), if
+// it has one, and to its CRC, a piece at a time while the piece is still in
+// the cache.
 void deliverOutput(MemberOutput& output, const uint8_t* bytes, uint32_t count);
 
 struct DecoderState {

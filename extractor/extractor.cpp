@@ -36,7 +36,8 @@ struct ExtractorState {
     FileHeader fileHeader;
     PackedInput packed;
     DecoderState decoder;
-    MemberOutput output;  // buffer set only for the wanted member
+    MemberOutput output;  // the wanted member's
+    bool keepOutput;      // false: the member is checked, not kept
 };
 
 ExtractorState state;
@@ -133,14 +134,17 @@ bool allocateOutput(ExtractorState& st)
         EXTRACTOR_LOG("Error - unpacked size %u is more than %u packed bytes can yield.", size, present);
         return false;
     }
-    // Never null for an empty member; zeroed so no byte is left unwritten.
+    st.output.wanted = true;
+    st.output.size = size;
+    if (!st.keepOutput) return true;
+    // Never null for an empty member. Not cleared: a header may claim far
+    // more than decodes, and only a buffer written to its end is handed over,
+    // so memory follows what is decoded.
     st.output.buffer = static_cast<uint8_t*>(st.hooks.allocate(size ? size : 1));
     if (!st.output.buffer) {
         EXTRACTOR_LOG("can't allocate memory for the file decompression");
         return false;
     }
-    memset(st.output.buffer, 0, size ? size : 1);
-    st.output.size = size;
     st.output.count = 0;
     st.output.crc = 0;
     return true;
@@ -172,7 +176,7 @@ bool processMember(ExtractorState& st, bool found)
     }
     st.packed.packedRemaining = h.packedSize;
 
-    MemberOutput discard = {nullptr, h.unpackedSize, 0, 0};
+    MemberOutput discard = {false, nullptr, h.unpackedSize, 0, 0};
     MemberOutput& out = found ? st.output : discard;
     if (h.method == METHOD_STORED) {
         if (found) copyStoredMember(st.packed, out);
@@ -204,8 +208,8 @@ bool extractFromArchive(ExtractorState& st)
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (;;) {
-        BlockScan scan = nextBlock(st.packed.file, st.fileHeader);
-        if (scan == SCAN_END) return false;
+        BlockScan scan = nextBlock(st.packed.file, st.archiveSize, st.fileHeader);
+        if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
         if (scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
             return false;
@@ -234,15 +238,15 @@ void endCall(ExtractorState& st)
     st.decoder.window = nullptr;
 }
 
-}  // namespace
-
-int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
-                  const char* password)
+// The one call behind both entries: keepOutput tells whether the member's
+// bytes are wanted or only checked.
+int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
+            const char* password, bool keepOutput)
 {
-    if (!outBuffer || !outSize) return 0;
     logOpenOnce();
     ExtractorState& st = state;
     st.output = {};
+    st.keepOutput = keepOutput;
     st.packed.file = nullptr;
 
     bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&
@@ -259,7 +263,7 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
     if (!ok) {
         snprintf(failureReason, sizeof failureReason, "%s", *logLastMessage() ? logLastMessage() : "member not found");
         if (st.output.buffer) st.hooks.release(st.output.buffer);
-        *outBuffer = nullptr;
+        if (outBuffer) *outBuffer = nullptr;
         *outSize = 0;
         EXTRACTOR_LOG("Error - couldn't extract >%s< and allocated %u Bytes of unused memory!",
                       memberName ? memberName : "", st.output.count);
@@ -267,11 +271,26 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
         return 0;
     }
     failureReason[0] = '\0';
-    *outBuffer = st.output.buffer;
+    if (outBuffer) *outBuffer = st.output.buffer;
     *outSize = st.output.size;
     EXTRACTOR_LOG("Extracted %u Bytes.", *outSize);
     st.output = {};
     return 1;
+}
+
+}  // namespace
+
+int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
+                  const char* password)
+{
+    if (!outBuffer || !outSize) return 0;
+    return runCall(outBuffer, outSize, memberName, archiveName, password, true);
+}
+
+int checkMember(uint32_t* outSize, const char* memberName, const char* archiveName, const char* password)
+{
+    if (!outSize) return 0;
+    return runCall(nullptr, outSize, memberName, archiveName, password, false);
 }
 
 void setExtractorHooks(const ExtractorHooks* hooks) { state.hooks = hooks ? *hooks : DEFAULT_HOOKS; }

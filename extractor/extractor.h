@@ -7,3 +7,9 @@
 // *outBuffer null and *outSize 0, with nothing left allocated.
 int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
                   const char* password);
+
+// Decodes one named member and checks its CRC-32 without keeping its bytes:
+// no buffer of the member's size is allocated, whatever its header claims.
+// Same results, failure reasons and log lines as extractMember; *outSize is
+// the member's size on success, 0 on failure.
+int checkMember(uint32_t* outSize, const char* memberName, const char* archiveName, const char* password);

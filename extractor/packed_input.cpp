@@ -1,8 +1,9 @@
 #include "extractor/packed_input.h"
 
 #include "extractor/debug_log.h"
+#include "extractor/rar20_format.h"
 
-constexpr int FIRST_CIPHER_VERSION = 20;
+constexpr int FIRST_CIPHER_VERSION = MAX_UNPACK_VERSION;
 
 size_t readPackedData(PackedInput& input, uint8_t* buffer, size_t count)
 {

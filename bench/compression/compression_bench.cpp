@@ -16,7 +16,7 @@
 
 #include "bench_corpus.h"
 #include "extractor/extractor.h"
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
 namespace {
 
@@ -58,21 +58,21 @@ struct PackRun {
     std::string archive;
 };
 
-PackRun packClass(const CorpusClass& c, rarpack::MultimediaMode multimedia, const std::string& path)
+PackRun packClass(const CorpusClass& c, rar2pack::MultimediaMode multimedia, const std::string& path)
 {
-    std::vector<rarpack::PackMember> members;
+    std::vector<rar2pack::PackMember> members;
     for (const CorpusFile& f : c.files) {
-        rarpack::PackMember m;
+        rar2pack::PackMember m;
         m.name = f.name;
         m.data = f.data;
         members.push_back(std::move(m));
     }
-    rarpack::PackOptions o;
+    rar2pack::PackOptions o;
     o.level = 5;
     o.multimedia = multimedia;
     std::vector<uint8_t> archive;
     Clock::time_point start = Clock::now();
-    rarpack::packArchive(members, o, archive);
+    rar2pack::packArchive(members, o, archive);
     PackRun r{archive.size(), secondsSince(start), path};
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         if (c.files.empty()) continue;
         uint64_t input = 0;
         for (const CorpusFile& f : c.files) input += f.data.size();
-        PackRun ours = packClass(c, rarpack::MultimediaMode::Auto, workDir + "/" + c.label + ".rar");
+        PackRun ours = packClass(c, rar2pack::MultimediaMode::Auto, workDir + "/" + c.label + ".rar");
         ToolResult gz = runTool("gzip", c, workDir);
         ToolResult xz = runTool("xz", c, workDir);
         std::printf("%-12s %6zu %10llu %10llu %10llu %10llu %7.1f%% %7.1f%% | %8.2f %8.2f %8.2f\n", c.label.c_str(),
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
         totalXz += xz.bytes;
 
         if (c.label == "pcm") {
-            PackRun lz = packClass(c, rarpack::MultimediaMode::Off, workDir + "/pcm-lz.rar");
+            PackRun lz = packClass(c, rar2pack::MultimediaMode::Off, workDir + "/pcm-lz.rar");
             std::printf("%-12s multimedia %llu vs LZ only %llu: %.1f%% smaller\n", "", (unsigned long long)ours.bytes,
                         (unsigned long long)lz.bytes, 100.0 - 100.0 * ours.bytes / lz.bytes);
         }

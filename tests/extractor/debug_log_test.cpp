@@ -87,6 +87,27 @@ TEST_F(DebugLog, OwnerOnlyAndNeverThroughALink)
     std::filesystem::remove(target);
 }
 
+// In a shared folder another user may leave a writable file, or a second
+// name of one of our files, where the log goes: neither gets a word.
+TEST_F(DebugLog, PlantedFilesAreLeftAlone)
+{
+    std::string ours = testTempDir() + "/precious.txt";
+    std::ofstream(ours) << "keep";
+    std::ofstream(path) << "planted";
+    chmod(path.c_str(), 0666);
+    if (chown(path.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file to another user";
+    logOpen(path.c_str());
+    logMessage("password is >secret<", "extractor/extractor.cpp", 1);
+    EXPECT_EQ(readText(path), "planted");
+
+    std::filesystem::remove(path);
+    std::filesystem::create_hard_link(ours, path);
+    logOpen(path.c_str());
+    logMessage("password is >secret<", "extractor/extractor.cpp", 1);
+    EXPECT_EQ(readText(ours), "keep");
+    std::filesystem::remove(ours);
+}
+
 TEST_F(DebugLog, MissingFolderMeansNoLogAndExtractionWorks)
 {
     std::string missing = testTempDir() + "/no-such-folder/debug_unrar.txt";

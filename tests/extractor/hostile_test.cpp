@@ -3,7 +3,15 @@
 // wrong bytes. Under the asan preset the same runs check every access.
 #include "extract_helpers.h"
 
+#include "extractor/extractor.h"
+#include "extractor/extractor_hooks.h"
+#include "extractor/extractor_status.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -120,6 +128,74 @@ TEST(HostileArchives, FailCleanlyWithTheirLogLine)
         for (const std::string& line : c.lines)  // each line, or the start of it
             EXPECT_NE(e.log.find("- " + line), std::string::npos) << c.what << ": " << line << "\n" << e.log;
     }
+}
+
+// Member buffers from fresh pages, so that the pages a call wrote to can be
+// counted when it gives the buffer back.
+struct PageCount {
+    size_t allocations = 0;
+    size_t residentAtRelease = 0;
+};
+PageCount pageCount;
+
+void* freshPages(size_t size)
+{
+    ++pageCount.allocations;
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+}
+
+size_t mappedSize;
+
+void countResidentAndUnmap(void* block)
+{
+    size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((mappedSize + pageSize - 1) / pageSize);
+    mincore(block, mappedSize, resident.data());
+    pageCount.residentAtRelease = 0;
+    for (unsigned char r : resident) pageCount.residentAtRelease += r & 1;
+    munmap(block, mappedSize);
+}
+
+FILE* openForReading(const char* name) { return fopen(name, "rb"); }
+
+// A header may claim far more than its packed data decodes to: memory
+// follows what is decoded, and a check needs no buffer of the member's size.
+TEST(HostileArchives, ForgedUnpackedSizeCostsOnlyWhatDecodes)
+{
+    const std::string decoded(600, 'x');
+    MemberBlock forged = compressedMember("m", literalStream(decoded), text(decoded));
+    forged.unpackedSize = 1 << 20;
+    std::string path = testTempDir() + "/forged.rar";
+    Bytes archive = oneMemberArchive(forged);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+
+    mappedSize = forged.unpackedSize;
+    pageCount = {};
+    ExtractorHooks hooks = {openForReading, freshPages, countResidentAndUnmap};
+    setExtractorHooks(&hooks);
+    Extraction e = extractFile(path, "m");
+    uint32_t size = 1;
+    int checked = checkMember(&size, "m", path.c_str(), nullptr);
+    std::string checkFailure = extractorFailureReason();
+    PageCount afterCheck = pageCount;
+    uint32_t goodSize = 0;
+    int good = checkMember(&goodSize, "FILE1.TXT", repoFixture("rar202-comment-nopsw.rar").c_str(), nullptr);
+    setExtractorHooks(nullptr);
+
+    EXPECT_EQ(e.result, 0);
+    const std::string incomplete =
+        "Error - only 601 of 1048576 bytes could be decoded.";  // one more from the padding bits
+    EXPECT_TRUE(logHas(e.log, incomplete)) << e.log;
+    EXPECT_LE(pageCount.residentAtRelease, 1u);
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(checkFailure, incomplete);
+    EXPECT_EQ(good, 1);
+    EXPECT_EQ(goodSize, 7u);
+    EXPECT_EQ(afterCheck.allocations, 1u);  // the extraction's only
+    EXPECT_EQ(pageCount.allocations, 1u);
 }
 
 // A code-length symbol 16 first in a block repeats a length of 0.

@@ -152,6 +152,58 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
     std::filesystem::remove_all(dir);
 }
 
+std::string writeArchive(const std::string& name, const Bytes& archive)
+{
+    std::string path = testTempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    return path;
+}
+
+// A block the walk cannot read or get past hides every member after it:
+// listing and testing say where, and fail.
+TEST_F(Rar2x, DamagedBlocksReportedWithTheirOffset)
+{
+    ArchiveSpec spec;
+    spec.blocks = {storedMember("good.txt", text("good")), storedMember("later.txt", text("later"))};
+    const Bytes whole = buildArchive(spec);
+    const size_t first = 7 + 13;
+    const size_t second = first + 32 + 8 + 4;
+
+    Bytes cutHeader(whole.begin(), whole.begin() + long(second) + 20);
+    Bytes smallHeader = whole;
+    smallHeader[second + 5] = 3;
+    smallHeader[second + 6] = 0;
+    Bytes zeros(whole.begin(), whole.begin() + long(first));
+    zeros.resize(zeros.size() + (1 << 16), 0);
+    Bytes hugePacked = whole;
+    hugePacked[first + 10] = 0x80;  // packed size 2^31 + 4
+
+    struct Case {
+        const char* name;
+        Bytes archive;
+        size_t offset;
+        bool goodListed;
+    };
+    const Case cases[] = {
+        {"cut-header.rar", cutHeader, second, true},
+        {"small-header.rar", smallHeader, second, true},
+        {"zeros.rar", zeros, first, false},
+        {"huge-packed.rar", hugePacked, first, true},
+    };
+    for (const Case& c : cases) {
+        std::string path = writeArchive(c.name, c.archive);
+        std::string report = "damaged: block at offset " + std::to_string(c.offset) + ": ";
+        for (const char* command : {"l", "t"}) {
+            ToolRun run = rar2x({command, path});
+            EXPECT_EQ(run.status, 1) << c.name << " " << command << "\n" << run.out;
+            EXPECT_NE(run.out.find(report), std::string::npos) << c.name << " " << command << "\n" << run.out;
+            EXPECT_EQ(run.out.find("good.txt") != std::string::npos, c.goodListed) << c.name << "\n" << run.out;
+        }
+    }
+    EXPECT_EQ(rar2x({"t", writeArchive("whole.rar", whole)}).status, 0);
+}
+
 TEST_F(Rar2x, PrintsMemberBytes)
 {
     ToolRun run = rar2x({"p", "-p", "password", repoFixture("rar202-comment-psw.rar"), "FILE1.TXT"});

@@ -1,4 +1,5 @@
 #pragma once
+// Deliberately its own copy of the format, independent of extractor/rar20_format.h: one mistake cannot hide in both.
 // Small writers for hand-made RAR 2.0 archives and streams, so that tests
 // can build exactly the case they need (hostile ones included) without a
 // packer.

@@ -53,19 +53,19 @@ std::vector<FileBlock> walk(const Bytes& a, uint32_t& mainFlags)
 
 TEST(ArchiveLayout, HeadersDescribeEachMember)
 {
-    rarpack::PackMember text = member("dir/text.txt", textSample(60000, 3));
-    text.dosTime = rarpack::dosTimeFromUnix(1700000000, true);  // 2023-11-14 22:13:20 UTC
+    rar2pack::PackMember text = member("dir/text.txt", textSample(60000, 3));
+    text.dosTime = rar2pack::dosTimeFromUnix(1700000000, true);  // 2023-11-14 22:13:20 UTC
     text.attributes = 0100755;
-    std::vector<rarpack::PackMember> members = {text, member("noise", noiseSample(2000, 1)), member("empty", {})};
+    std::vector<rar2pack::PackMember> members = {text, member("noise", noiseSample(2000, 1)), member("empty", {})};
     for (bool solid : {false, true}) {
         for (int level : {0, 3, 5}) {
             SCOPED_TRACE(testing::Message() << "solid " << solid << " level " << level);
-            rarpack::PackOptions o;
+            rar2pack::PackOptions o;
             o.level = level;
             o.solid = solid;
             o.password = level == 5 ? "vyr" : "";
             Bytes archive;
-            ASSERT_EQ(rarpack::packArchive(members, o, archive), rarpack::PackResult::Ok);
+            ASSERT_EQ(rar2pack::packArchive(members, o, archive), rar2pack::PackResult::Ok);
             uint32_t mainFlags = 0;
             std::vector<FileBlock> blocks = walk(archive, mainFlags);
             EXPECT_EQ(mainFlags, solid ? 0x08u : 0u);
@@ -77,7 +77,7 @@ TEST(ArchiveLayout, HeadersDescribeEachMember)
                 EXPECT_EQ(b.unpackedSize, members[i].data.size());
                 EXPECT_EQ(b.fileCrc, crc32Of(members[i].data.data(), members[i].data.size()));
                 EXPECT_EQ(b.version, 20);
-                EXPECT_EQ(b.host, rarpack::HOST_UNIX);
+                EXPECT_EQ(b.host, rar2pack::HOST_UNIX);
                 EXPECT_EQ(b.time, members[i].dosTime);
                 EXPECT_EQ(b.attributes, members[i].attributes);
                 EXPECT_TRUE(b.flags & 0x8000);
@@ -105,39 +105,39 @@ TEST(ArchiveLayout, DictionaryBitsFollowTheReachOfTheStream)
     };
     for (Case c : {Case{60000, 0x00}, Case{70000, 0x20}, Case{300000, 0x60}, Case{0x100001, 0x80}}) {
         Bytes archive;
-        rarpack::PackOptions o;
+        rar2pack::PackOptions o;
         o.level = 1;
-        ASSERT_EQ(rarpack::packArchive({member("m", runsSample(c.size, 1))}, o, archive), rarpack::PackResult::Ok);
+        ASSERT_EQ(rar2pack::packArchive({member("m", runsSample(c.size, 1))}, o, archive), rar2pack::PackResult::Ok);
         EXPECT_EQ(le16(archive, 20 + 3) & 0xE0, c.bits) << c.size;
     }
 }
 
 TEST(ArchiveLayout, SameInputSameBytes)
 {
-    std::vector<rarpack::PackMember> members = {member("a", textSample(30000, 1)),
-                                                member("b.wav", wavFile(pcmSamples(5000, 2, 16, 2), 2, 16))};
-    rarpack::PackOptions o;
+    std::vector<rar2pack::PackMember> members = {member("a", textSample(30000, 1)),
+                                                 member("b.wav", wavFile(pcmSamples(5000, 2, 16, 2), 2, 16))};
+    rar2pack::PackOptions o;
     o.solid = true;
     o.password = "vyr";
     Bytes first, second;
-    ASSERT_EQ(rarpack::packArchive(members, o, first), rarpack::PackResult::Ok);
-    ASSERT_EQ(rarpack::packArchive(members, o, second), rarpack::PackResult::Ok);
+    ASSERT_EQ(rar2pack::packArchive(members, o, first), rar2pack::PackResult::Ok);
+    ASSERT_EQ(rar2pack::packArchive(members, o, second), rar2pack::PackResult::Ok);
     EXPECT_TRUE(first == second);
 }
 
 TEST(ArchiveLayout, RefusesWhatTheFormatCannotHold)
 {
     Bytes archive;
-    rarpack::PackOptions o;
-    EXPECT_EQ(rarpack::packArchive({member("a\\b", {1})}, o, archive), rarpack::PackResult::BadName);
-    EXPECT_EQ(rarpack::packArchive({member("", {1})}, o, archive), rarpack::PackResult::BadName);
-    EXPECT_EQ(rarpack::packArchive({member(std::string(260, 'n'), {1})}, o, archive), rarpack::PackResult::BadName);
-    EXPECT_EQ(rarpack::packArchive({member(std::string(259, 'n'), {1})}, o, archive), rarpack::PackResult::Ok);
+    rar2pack::PackOptions o;
+    EXPECT_EQ(rar2pack::packArchive({member("a\\b", {1})}, o, archive), rar2pack::PackResult::BadName);
+    EXPECT_EQ(rar2pack::packArchive({member("", {1})}, o, archive), rar2pack::PackResult::BadName);
+    EXPECT_EQ(rar2pack::packArchive({member(std::string(260, 'n'), {1})}, o, archive), rar2pack::PackResult::BadName);
+    EXPECT_EQ(rar2pack::packArchive({member(std::string(259, 'n'), {1})}, o, archive), rar2pack::PackResult::Ok);
     o.level = 6;
-    EXPECT_EQ(rarpack::packArchive({member("a", {1})}, o, archive), rarpack::PackResult::BadLevel);
+    EXPECT_EQ(rar2pack::packArchive({member("a", {1})}, o, archive), rar2pack::PackResult::BadLevel);
     o.level = 5;
     o.password = std::string(256, 'p');
-    EXPECT_EQ(rarpack::packArchive({member("a", {1})}, o, archive), rarpack::PackResult::PasswordTooLong);
+    EXPECT_EQ(rar2pack::packArchive({member("a", {1})}, o, archive), rar2pack::PackResult::PasswordTooLong);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace rarpack;
+using namespace rar2pack;
 
 uint64_t kraftSum(const std::vector<uint8_t>& lengths)  // in units of 2^-15
 {
@@ -70,7 +70,7 @@ std::pair<bool, bool> modeBits(const BitWriter& out)
 
 TEST(TableBlock, SimilarBlockIsSentAsDifferencesAndShorter)
 {
-    std::vector<uint8_t> first(LZ_TABLE_SIZE, 0), second;
+    std::vector<uint8_t> first(LZ_TABLE_LENGTHS, 0), second;
     packtest::Rng rng{9};
     for (size_t i = 0; i < 300; ++i) first[i] = uint8_t(4 + rng.below(9));
     second = first;
@@ -95,17 +95,17 @@ TEST(TableBlock, SimilarBlockIsSentAsDifferencesAndShorter)
 // send 374 entries in fewer bits than there are entries.
 TEST(TableBlock, RunsUseTheRepeatAndZeroRunCodes)
 {
-    std::vector<uint8_t> lengths(LZ_TABLE_SIZE, 0);
+    std::vector<uint8_t> lengths(LZ_TABLE_LENGTHS, 0);
     std::fill(lengths.begin(), lengths.begin() + 256, uint8_t(8));
     size_t bits = tableBlockBits(TableState{}, TableBlock{false, 1, lengths});
-    EXPECT_LT(bits, 2 + 4 * CODE_LENGTH_SYMBOLS + 200u);
+    EXPECT_LT(bits, 2 + 4 * BIT_LENGTH_SYMBOLS + 200u);
 }
 
 TEST(TableBlock, LongerBlockNeverLeansOnLengthsTheLastBlockDidNotSet)
 {
     TableState tables;
     BitWriter out;
-    std::vector<uint8_t> lz(LZ_TABLE_SIZE, 5);
+    std::vector<uint8_t> lz(LZ_TABLE_LENGTHS, 5);
     writeTableBlock(out, tables, TableBlock{false, 1, lz});
     std::vector<uint8_t> audio(2 * AUDIO_SYMBOLS, 5);  // longer than the LZ block
     BitWriter second;

@@ -188,12 +188,12 @@ void writeFile(const std::string& path, const Bytes& bytes)
     std::fclose(f);
 }
 
-std::string packToFile(const std::vector<rarpack::PackMember>& members, const rarpack::PackOptions& options,
-                       const std::string& fileName, std::vector<rarpack::PackedMemberInfo>* info)
+std::string packToFile(const std::vector<rar2pack::PackMember>& members, const rar2pack::PackOptions& options,
+                       const std::string& fileName, std::vector<rar2pack::PackedMemberInfo>* info)
 {
     Bytes archive;
-    rarpack::PackResult result = rarpack::packArchive(members, options, archive, info);
-    EXPECT_EQ(result, rarpack::PackResult::Ok) << rarpack::describe(result);
+    rar2pack::PackResult result = rar2pack::packArchive(members, options, archive, info);
+    EXPECT_EQ(result, rar2pack::PackResult::Ok) << rar2pack::describe(result);
     std::string path = tempPath(fileName);
     writeFile(path, archive);
     return path;
@@ -209,9 +209,9 @@ Bytes extract(const std::string& archive, const std::string& member, const std::
     return out;
 }
 
-rarpack::PackMember member(const std::string& name, Bytes data)
+rar2pack::PackMember member(const std::string& name, Bytes data)
 {
-    rarpack::PackMember m;
+    rar2pack::PackMember m;
     m.name = name;
     m.data = std::move(data);
     return m;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
 // Sample contents for the packer's tests, all made from a seed, and the
 // round trip through a file and the extractor.
@@ -34,12 +34,12 @@ std::string tempPath(const std::string& name);
 void writeFile(const std::string& path, const Bytes& bytes);
 
 // Packs into a file and returns its path; fails the test on a pack error.
-std::string packToFile(const std::vector<rarpack::PackMember>& members, const rarpack::PackOptions& options,
-                       const std::string& fileName, std::vector<rarpack::PackedMemberInfo>* info = nullptr);
+std::string packToFile(const std::vector<rar2pack::PackMember>& members, const rar2pack::PackOptions& options,
+                       const std::string& fileName, std::vector<rar2pack::PackedMemberInfo>* info = nullptr);
 
 // extractMember into a vector; `ok` tells whether it reported success.
 Bytes extract(const std::string& archive, const std::string& member, const std::string& password, bool& ok);
 
-rarpack::PackMember member(const std::string& name, Bytes data);
+rar2pack::PackMember member(const std::string& name, Bytes data);
 
 }  // namespace packtest

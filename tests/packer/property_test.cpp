@@ -53,12 +53,12 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
     uint64_t firstPacked = fromEnvironment("PACK_PROPERTY_FIRST", 0);
     Rng rng{seed};
     for (uint64_t round = 0; round < rounds; ++round) {
-        rarpack::PackOptions o;
+        rar2pack::PackOptions o;
         o.level = int(rng.below(6));
         o.solid = rng.below(2) != 0;
-        o.multimedia = rarpack::MultimediaMode(rng.below(3));
+        o.multimedia = rar2pack::MultimediaMode(rng.below(3));
         o.password = rng.below(2) ? "" : std::string(1 + rng.below(20), char('a' + rng.below(26)));
-        std::vector<rarpack::PackMember> members;
+        std::vector<rar2pack::PackMember> members;
         size_t count = 1 + rng.below(4);
         for (size_t i = 0; i < count; ++i) members.push_back(member("m" + std::to_string(i), randomContent(rng)));
         if (round < firstPacked) continue;
@@ -66,7 +66,7 @@ TEST(PackProperty, RandomMembersAndOptionsRoundTrip)
                                         << o.solid << " multimedia " << int(o.multimedia) << " password '" << o.password
                                         << "'");
         std::string archive = packToFile(members, o, "property.rar");
-        for (const rarpack::PackMember& m : members) {
+        for (const rar2pack::PackMember& m : members) {
             bool ok = false;
             Bytes back = extract(archive, m.name, o.password, ok);
             ASSERT_TRUE(ok && back == m.data) << m.name << " of " << m.data.size() << " bytes";

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace packtest;
-using rarpack::MultimediaMode;
+using rar2pack::MultimediaMode;
 
 struct Mode {
     const char* label;
@@ -33,9 +33,9 @@ const Mode MODES[] = {
     {"lz_solid", 2, true, MultimediaMode::Off, "longer password with spaces"},
 };
 
-rarpack::PackOptions optionsOf(const Mode& mode)
+rar2pack::PackOptions optionsOf(const Mode& mode)
 {
-    rarpack::PackOptions o;
+    rar2pack::PackOptions o;
     o.level = mode.level;
     o.solid = mode.solid;
     o.multimedia = mode.multimedia;
@@ -43,9 +43,9 @@ rarpack::PackOptions optionsOf(const Mode& mode)
     return o;
 }
 
-std::vector<rarpack::PackMember> mixedMembers()
+std::vector<rar2pack::PackMember> mixedMembers()
 {
-    std::vector<rarpack::PackMember> m;
+    std::vector<rar2pack::PackMember> m;
     m.push_back(member("empty", {}));
     m.push_back(member("one", {0x42}));
     m.push_back(member("docs/text.txt", textSample(70000, 1)));
@@ -62,10 +62,10 @@ std::vector<rarpack::PackMember> mixedMembers()
     return m;
 }
 
-void expectAllBack(const std::string& archive, const std::vector<rarpack::PackMember>& members,
+void expectAllBack(const std::string& archive, const std::vector<rar2pack::PackMember>& members,
                    const std::string& password)
 {
-    for (const rarpack::PackMember& m : members) {
+    for (const rar2pack::PackMember& m : members) {
         bool ok = false;
         Bytes back = extract(archive, m.name, password, ok);
         EXPECT_TRUE(ok) << m.name;
@@ -77,15 +77,15 @@ class RoundTrip : public testing::TestWithParam<Mode> {};
 
 TEST_P(RoundTrip, MixedMembersComeBackExact)
 {
-    static const std::vector<rarpack::PackMember> members = mixedMembers();
+    static const std::vector<rar2pack::PackMember> members = mixedMembers();
     const Mode& mode = GetParam();
-    std::vector<rarpack::PackedMemberInfo> info;
+    std::vector<rar2pack::PackedMemberInfo> info;
     std::string archive = packToFile(members, optionsOf(mode), "mixed.rar", &info);
     expectAllBack(archive, members, mode.password);
 
     ASSERT_EQ(info.size(), members.size());
     bool anyCompressed = false, anyMultimedia = false;
-    for (const rarpack::PackedMemberInfo& i : info) {
+    for (const rar2pack::PackedMemberInfo& i : info) {
         anyCompressed |= i.method != 0x30;
         anyMultimedia |= i.multimedia;
     }
@@ -108,7 +108,7 @@ TEST(RoundTripLarge, WindowWrapsAndFarRepeats)
         std::copy(text.begin(), text.end(), threeMiB.begin() + ptrdiff_t(at));  // far repeats
         std::copy(text.begin(), text.begin() + 0x3000, threeMiB.begin() + ptrdiff_t(at + 0x3000));
     }
-    std::vector<rarpack::PackMember> members = {member("wrap", oneMiBPlus), member("three", threeMiB)};
+    std::vector<rar2pack::PackMember> members = {member("wrap", oneMiBPlus), member("three", threeMiB)};
     for (const Mode& mode :
          {Mode{"plain", 1, false, MultimediaMode::Off, ""}, Mode{"solid", 2, true, MultimediaMode::Auto, "vyr"}}) {
         SCOPED_TRACE(mode.label);
@@ -118,8 +118,8 @@ TEST(RoundTripLarge, WindowWrapsAndFarRepeats)
 
 TEST(RoundTrip, WrongPasswordFailsTheCrcTest)
 {
-    std::vector<rarpack::PackMember> members = {member("t", textSample(5000, 3))};
-    rarpack::PackOptions o;
+    std::vector<rar2pack::PackMember> members = {member("t", textSample(5000, 3))};
+    rar2pack::PackOptions o;
     o.password = "right";
     std::string archive = packToFile(members, o, "pw.rar");
     bool ok = true;

@@ -47,8 +47,8 @@ Bytes allKindsSample()
 TEST(StreamContent, LzStreamUsesEverySymbolKind)
 {
     Bytes data = allKindsSample();
-    rarpack::PackOptions o;
-    o.multimedia = rarpack::MultimediaMode::Off;
+    rar2pack::PackOptions o;
+    o.multimedia = rar2pack::MultimediaMode::Off;
     std::string archive = packToFile({member("kinds", data)}, o, "kinds.rar");
     DecodeStats s = statsOfExtracting(archive, "kinds", data);
     EXPECT_GT(s.literals, 0u);
@@ -95,13 +95,13 @@ TEST(StreamContent, AutomaticModeFindsSamplesInsideOtherData)
     data.insert(data.end(), pcm.begin(), pcm.end());
     data.insert(data.end(), table.begin(), table.end());
     size_t sizes[3];
-    const rarpack::MultimediaMode modes[3] = {rarpack::MultimediaMode::Off, rarpack::MultimediaMode::Forced,
-                                              rarpack::MultimediaMode::Auto};
+    const rar2pack::MultimediaMode modes[3] = {rar2pack::MultimediaMode::Off, rar2pack::MultimediaMode::Forced,
+                                               rar2pack::MultimediaMode::Auto};
     std::string archive;
     for (int i = 0; i < 3; ++i) {
-        rarpack::PackOptions o;
+        rar2pack::PackOptions o;
         o.multimedia = modes[i];
-        std::vector<rarpack::PackedMemberInfo> info;
+        std::vector<rar2pack::PackedMemberInfo> info;
         archive = packToFile({member("mix", data)}, o, "mix.rar", &info);
         sizes[i] = info[0].packedSize;
     }
@@ -118,11 +118,11 @@ TEST(StreamContent, AutomaticModeFindsSamplesInsideOtherData)
 TEST(StreamContent, MultimediaBeatsLzOnPcm)
 {
     Bytes wav = wavFile(pcmSamples(40000, 2, 16, 41), 2, 16);
-    std::vector<rarpack::PackedMemberInfo> lz, mm;
-    rarpack::PackOptions o;
-    o.multimedia = rarpack::MultimediaMode::Off;
+    std::vector<rar2pack::PackedMemberInfo> lz, mm;
+    rar2pack::PackOptions o;
+    o.multimedia = rar2pack::MultimediaMode::Off;
     packToFile({member("a.wav", wav)}, o, "lz.rar", &lz);
-    o.multimedia = rarpack::MultimediaMode::Auto;
+    o.multimedia = rar2pack::MultimediaMode::Auto;
     packToFile({member("a.wav", wav)}, o, "mm.rar", &mm);
     EXPECT_TRUE(mm[0].multimedia);
     EXPECT_LT(mm[0].packedSize, lz[0].packedSize * 85 / 100);
@@ -135,17 +135,17 @@ TEST(StreamContent, SolidMembersContinueTheStream)
 {
     Bytes text = textSample(40000, 51);
     Bytes pcm = pcmSamples(20000, 1, 16, 52);
-    std::vector<rarpack::PackMember> members = {member("a", text), member("pcm1", pcm), member("pcm2", pcm),
-                                                member("b", text)};
-    rarpack::PackOptions o;
+    std::vector<rar2pack::PackMember> members = {member("a", text), member("pcm1", pcm), member("pcm2", pcm),
+                                                 member("b", text)};
+    rar2pack::PackOptions o;
     o.solid = true;
     o.password = "vyr";
-    std::vector<rarpack::PackedMemberInfo> info;
+    std::vector<rar2pack::PackedMemberInfo> info;
     std::string archive = packToFile(members, o, "solid.rar", &info);
     EXPECT_FALSE(info[0].solidContinuation);
     for (size_t i = 1; i < members.size(); ++i) EXPECT_TRUE(info[i].solidContinuation);
     EXPECT_LT(info[3].packedSize, 200u);
-    for (const rarpack::PackMember& m : members) statsOfExtracting(archive, m.name, m.data, "vyr");
+    for (const rar2pack::PackMember& m : members) statsOfExtracting(archive, m.name, m.data, "vyr");
 }
 
 // A solid member that the tables in force can code goes without a table
@@ -154,7 +154,7 @@ TEST(StreamContent, SolidMemberMayKeepTheTablesInForce)
 {
     Bytes first = textSample(20000, 71);
     Bytes second = textSample(1500, 72);  // same words, too short to pay for tables
-    rarpack::PackOptions o;
+    rar2pack::PackOptions o;
     o.solid = true;
     std::string archive = packToFile({member("a", first), member("b", second)}, o, "keep.rar");
     DecodeStats s = statsOfExtracting(archive, "b", second);

@@ -1,4 +1,4 @@
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
 #include <ctime>
 
@@ -8,23 +8,12 @@
 #include "lz_parser.h"
 #include "member_encoder.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
-constexpr uint8_t MARKER[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-constexpr uint8_t MAIN_HEADER = 0x73;
-constexpr uint8_t FILE_HEADER = 0x74;
-constexpr uint16_t ARCHIVE_SOLID = 0x08;
-constexpr uint16_t FLAG_ENCRYPTED = 0x04;
-constexpr uint16_t FLAG_SOLID_CONTINUATION = 0x10;
-constexpr uint16_t FLAG_DATA_FOLLOWS = 0x8000;
-constexpr int DICTIONARY_SHIFT = 5;  // flag bits 5..7: 64 KiB << n
-constexpr uint8_t UNPACK_VERSION = 20;
-constexpr uint8_t METHOD_STORED = 0x30;
-constexpr size_t MAIN_HEADER_SIZE = 13;
-constexpr size_t FILE_HEADER_SIZE = 32;
-constexpr size_t MAX_NAME = 259;
+// What this stream and its cipher need of a reader.
+constexpr uint8_t UNPACK_VERSION = MAX_UNPACK_VERSION;
 constexpr uint64_t MAX_MEMBER_SIZE = 0x7FFFFFFF;
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
@@ -57,7 +46,7 @@ uint16_t dictionaryFlags(uint64_t reach)
 
 bool validName(const std::string& name)
 {
-    return !name.empty() && name.size() <= MAX_NAME && name.find('\\') == std::string::npos &&
+    return !name.empty() && name.size() <= size_t(MAX_NAME_SIZE) && name.find('\\') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
@@ -74,9 +63,9 @@ void writeFileHeader(std::vector<uint8_t>& out, const PackMember& m, uint16_t fl
 {
     size_t start = out.size();
     put16(out, 0);
-    out.push_back(FILE_HEADER);
+    out.push_back(FILE_BLOCK);
     put16(out, flags);
-    put16(out, uint32_t(FILE_HEADER_SIZE + m.name.size()));
+    put16(out, uint32_t(BLOCK_HEADER_SIZE + m.name.size()));
     put32(out, packedSize);
     put32(out, uint32_t(m.data.size()));
     out.push_back(m.hostSystem);
@@ -130,14 +119,14 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
                        std::vector<uint8_t>& archive, std::vector<PackedMemberInfo>* info)
 {
     if (PackResult r = checkInput(members, options); r != PackResult::Ok) return r;
-    archive.assign(MARKER, MARKER + sizeof MARKER);
+    archive.assign(RAR_MARKER, RAR_MARKER + MARKER_SIZE);
     put16(archive, 0);
-    archive.push_back(MAIN_HEADER);
+    archive.push_back(MAIN_BLOCK);
     put16(archive, options.solid ? ARCHIVE_SOLID : 0);
     put16(archive, MAIN_HEADER_SIZE);
     put16(archive, 0);
     put32(archive, 0);
-    sealHeader(archive, sizeof MARKER);
+    sealHeader(archive, MARKER_SIZE);
 
     uint64_t total = 0, done = 0;
     for (const PackMember& m : members) total += m.data.size();
@@ -217,4 +206,4 @@ uint32_t dosTimeFromUnix(int64_t seconds, bool utc)
     return date << 16 | time;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

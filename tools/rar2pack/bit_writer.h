@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace rarpack {
+namespace rar2pack {
 
 // Bits packed most significant first, the order the decoder peeks them in.
 struct BitWriter {
@@ -28,4 +28,4 @@ struct BitWriter {
     size_t bitCount() const { return bytes.size() * 8 + size_t(pendingBits); }
 };
 
-}  // namespace rarpack
+}  // namespace rar2pack

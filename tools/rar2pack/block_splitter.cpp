@@ -6,7 +6,7 @@
 #include "huffman_code.h"
 #include "table_block.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -21,11 +21,11 @@ std::vector<SubTable> subTables(const TableLayout& layout)
     std::vector<SubTable> tables;
     if (layout.audio) {
         for (uint32_t c = 0; c < layout.channelCount; ++c)
-            tables.push_back({c * size_t(AUDIO_SYMBOLS), AUDIO_SYMBOLS, AUDIO_SYMBOL_NEW_TABLE});
+            tables.push_back({c * size_t(AUDIO_SYMBOLS), AUDIO_SYMBOLS, AUDIO_NEW_TABLE_SYMBOL});
     } else {
-        tables.push_back({0, MAIN_SYMBOLS, SYMBOL_NEW_TABLE});
+        tables.push_back({0, MAIN_SYMBOLS, NEW_TABLE_SYMBOL});
         tables.push_back({TableState::DIST_OFFSET, DIST_SYMBOLS, SIZE_MAX});
-        tables.push_back({TableState::REP_OFFSET, REP_LENGTH_SYMBOLS, SIZE_MAX});
+        tables.push_back({TableState::REP_OFFSET, REP_SYMBOLS, SIZE_MAX});
     }
     return tables;
 }
@@ -45,7 +45,7 @@ void addCounts(std::vector<uint32_t>& into, const std::vector<uint32_t>& from)
 
 }  // namespace
 
-size_t TableLayout::size() const { return audio ? channelCount * size_t(AUDIO_SYMBOLS) : LZ_TABLE_SIZE; }
+size_t TableLayout::size() const { return audio ? channelCount * size_t(AUDIO_SYMBOLS) : LZ_TABLE_LENGTHS; }
 
 std::vector<uint8_t> blockLengths(const TableLayout& layout, std::vector<uint32_t> counts)
 {
@@ -87,4 +87,4 @@ std::vector<size_t> splitIntoBlocks(const TableLayout& layout, const std::vector
     return starts;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace rarpack {
+namespace rar2pack {
 
 // The shape of one table block: the three LZ tables, or one table per
 // multimedia channel.
@@ -25,4 +25,4 @@ std::vector<uint8_t> blockLengths(const TableLayout& layout, std::vector<uint32_
 // Returns the index of the first unit of every block.
 std::vector<size_t> splitIntoBlocks(const TableLayout& layout, const std::vector<std::vector<uint32_t>>& unitCounts);
 
-}  // namespace rarpack
+}  // namespace rar2pack

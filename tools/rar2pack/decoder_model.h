@@ -5,7 +5,7 @@
 
 // The decoder's state as the writer must mirror it: what a symbol means
 // depends on it, and in a solid archive it carries from member to member.
-namespace rarpack {
+namespace rar2pack {
 
 // The last match and the four most recent distances.
 struct MatchHistory {
@@ -25,19 +25,9 @@ struct MatchHistory {
     }
 };
 
-// The adaptive predictor of one interleaved byte lane.
-struct AudioChannel {
-    int32_t weights[5] = {};
-    int32_t deltas[4] = {};
-    int32_t lastDelta = 0;
-    uint32_t errorSums[11] = {};
-    uint32_t byteCount = 0;
-    int32_t lastByte = 0;
-};
-
+// The multimedia predictor and the channel whose byte comes next.
 struct AudioState {
-    AudioChannel channels[MAX_CHANNELS];
-    int32_t channelDelta = 0;
+    AudioPredictor predictor = {};
     uint32_t currentChannel = 0;
 
     // Runs the predictor forwards: the symbol that makes the decoder produce
@@ -50,12 +40,12 @@ struct TableState {
     bool haveTables = false;  // a table block was read since the last reset
     bool audioMode = false;
     uint32_t channelCount = 1;
-    uint32_t tableSize = LZ_TABLE_SIZE;  // entries of the current block
+    uint32_t tableSize = LZ_TABLE_LENGTHS;  // entries of the current block
     // Entries below knownLengths are the delta base of the next block; the
     // rest were not set by the last block, so their value is not relied on.
-    uint32_t knownLengths = MAX_TABLE_SIZE;
-    uint8_t lengths[MAX_TABLE_SIZE] = {};
-    uint16_t codes[MAX_TABLE_SIZE] = {};
+    uint32_t knownLengths = MAX_TABLE_LENGTHS;
+    uint8_t lengths[MAX_TABLE_LENGTHS] = {};
+    uint16_t codes[MAX_TABLE_LENGTHS] = {};
 
     // Offsets of the LZ tables inside the block.
     static constexpr uint32_t DIST_OFFSET = MAIN_SYMBOLS;
@@ -71,4 +61,4 @@ struct EncoderState {
     void reset() { *this = EncoderState{}; }
 };
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -109,4 +109,4 @@ uint64_t codedBits(std::span<const uint32_t> counts, std::span<const uint8_t> le
     return bits;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

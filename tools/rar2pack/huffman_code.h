@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-namespace rarpack {
+namespace rar2pack {
 
 // Code lengths of a Huffman code for the given symbol counts, none longer
 // than maxLength. Unused symbols get 0; a lone used symbol gets 1.
@@ -15,4 +15,4 @@ void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> c
 // Bits needed to code the counts with the lengths (extra bits not included).
 uint64_t codedBits(std::span<const uint32_t> counts, std::span<const uint8_t> lengths);
 
-}  // namespace rarpack
+}  // namespace rar2pack

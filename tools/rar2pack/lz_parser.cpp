@@ -6,7 +6,7 @@
 
 #include "huffman_code.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr uint32_t UNCODABLE = 1u << 24;
 
 // Bits per symbol of the three LZ tables, plus the derived length prices.
 struct Prices {
-    std::array<uint32_t, LZ_TABLE_SIZE> symbol{};
+    std::array<uint32_t, LZ_TABLE_LENGTHS> symbol{};
     std::array<uint32_t, 256> longLength{};    // main symbol + extra bits, by length field
     std::array<uint32_t, 256> recentLength{};  // recent-length symbol + extra bits, by length field
 
@@ -26,7 +26,7 @@ struct Prices {
     {
         for (uint32_t field = 0; field < 256; ++field) {
             CodedValue v = codeLengthField(field);
-            longLength[field] = symbol[SYMBOL_LONG_FIRST + v.code] + v.extraBits;
+            longLength[field] = symbol[FIRST_LONG_SYMBOL + v.code] + v.extraBits;
             recentLength[field] = symbol[TableState::REP_OFFSET + v.code] + v.extraBits;
         }
     }
@@ -38,7 +38,7 @@ struct Prices {
     uint32_t shortMatch(uint32_t d) const
     {
         CodedValue v = codeShortDistance(d);
-        return symbol[SYMBOL_SHORT_FIRST + v.code] + v.extraBits;
+        return symbol[FIRST_SHORT_SYMBOL + v.code] + v.extraBits;
     }
 };
 
@@ -53,10 +53,10 @@ Prices initialPrices(std::span<const uint8_t> chunk)
         double share = (freq[size_t(b)] + 0.5) / (double(chunk.size()) + 128.0);
         p.symbol[size_t(b)] = uint32_t(std::clamp(std::lround(-std::log2(share)) + 1, 1L, 15L));
     }
-    for (int s = 256; s < MAIN_SYMBOLS; ++s) p.symbol[size_t(s)] = 7;
-    p.symbol[SYMBOL_REPEAT_LAST] = 5;
-    for (int s = 0; s < DIST_SYMBOLS; ++s) p.symbol[TableState::DIST_OFFSET + s] = 5;
-    for (int s = 0; s < REP_LENGTH_SYMBOLS; ++s) p.symbol[TableState::REP_OFFSET + s] = 3;
+    for (uint32_t s = 256; s < MAIN_SYMBOLS; ++s) p.symbol[s] = 7;
+    p.symbol[REPEAT_LAST_SYMBOL] = 5;
+    for (uint32_t s = 0; s < DIST_SYMBOLS; ++s) p.symbol[TableState::DIST_OFFSET + s] = 5;
+    for (uint32_t s = 0; s < REP_SYMBOLS; ++s) p.symbol[TableState::REP_OFFSET + s] = 3;
     p.deriveLengthPrices();
     return p;
 }
@@ -66,15 +66,15 @@ Prices initialPrices(std::span<const uint8_t> chunk)
 Prices pricesFromCounts(const LzCounts& counts)
 {
     Prices p;
-    std::array<uint8_t, LZ_TABLE_SIZE> lengths{};
+    std::array<uint8_t, LZ_TABLE_LENGTHS> lengths{};
     std::span<const uint32_t> c(counts.counts);
     std::span<uint8_t> l(lengths);
     buildCodeLengths(c.subspan(0, MAIN_SYMBOLS), MAX_CODE_LENGTH, l.subspan(0, MAIN_SYMBOLS));
     buildCodeLengths(c.subspan(TableState::DIST_OFFSET, DIST_SYMBOLS), MAX_CODE_LENGTH,
                      l.subspan(TableState::DIST_OFFSET, DIST_SYMBOLS));
-    buildCodeLengths(c.subspan(TableState::REP_OFFSET, REP_LENGTH_SYMBOLS), MAX_CODE_LENGTH,
-                     l.subspan(TableState::REP_OFFSET, REP_LENGTH_SYMBOLS));
-    for (size_t s = 0; s < LZ_TABLE_SIZE; ++s)
+    buildCodeLengths(c.subspan(TableState::REP_OFFSET, REP_SYMBOLS), MAX_CODE_LENGTH,
+                     l.subspan(TableState::REP_OFFSET, REP_SYMBOLS));
+    for (size_t s = 0; s < LZ_TABLE_LENGTHS; ++s)
         p.symbol[s] = lengths[s] ? lengths[s] : (s < 256 ? 12 : s < MAIN_SYMBOLS ? 11 : 8);
     p.deriveLengthPrices();
     return p;
@@ -84,7 +84,7 @@ Prices pricesFromCounts(const LzCounts& counts)
 Prices pricesFromLengths(std::span<const uint8_t> lengths)
 {
     Prices p;
-    for (size_t s = 0; s < LZ_TABLE_SIZE; ++s) p.symbol[s] = lengths[s] ? lengths[s] : UNCODABLE;
+    for (size_t s = 0; s < LZ_TABLE_LENGTHS; ++s) p.symbol[s] = lengths[s] ? lengths[s] : UNCODABLE;
     p.deriveLengthPrices();
     return p;
 }
@@ -118,7 +118,7 @@ void findChunkMatches(std::span<const uint8_t> data, uint32_t start, uint32_t en
             minLength = minLongLength(found.back().distance);
             longest = std::min(found.back().length, minLength + 255);
         }
-        uint32_t room = std::min(end - pos, MAX_STEP_LENGTH);
+        uint32_t room = std::min(end - pos, MAX_STEP_OUTPUT);
         if (mayForce && longest >= std::min(settings.niceLength, room) && longest >= minLength && longest > 0) {
             out.forced[r] = longest;
             finder.skipTo(data, pos + longest);
@@ -178,12 +178,12 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
             continue;
         }
         const MatchHistory& h = here.history;
-        uint32_t room = std::min(n - r, MAX_STEP_LENGTH);
+        uint32_t room = std::min(n - r, MAX_STEP_OUTPUT);
         relax(1, prices.symbol[bytes[pos]], Token{TokenKind::Literal, 0, 1, bytes[pos]});
 
         if (h.lastLength != 0 && h.lastLength <= room && h.lastDistance <= pos &&
             matchLength(bytes, pos, h.lastDistance, h.lastLength) == h.lastLength)
-            relax(h.lastLength, prices.symbol[SYMBOL_REPEAT_LAST],
+            relax(h.lastLength, prices.symbol[REPEAT_LAST_SYMBOL],
                   Token{TokenKind::RepeatLast, 0, uint16_t(h.lastLength), h.lastDistance});
 
         for (uint32_t k = 1; k <= 4; ++k) {
@@ -193,7 +193,7 @@ bool pricePass(std::span<const uint8_t> data, uint32_t start, uint32_t end, cons
             if (seen) continue;
             uint32_t minLength = minRecentLength(d);
             uint32_t longest = matchLength(bytes, pos, d, std::min(room, minLength + 255));
-            uint32_t symbolPrice = prices.symbol[SYMBOL_RECENT_FIRST + k - 1];
+            uint32_t symbolPrice = prices.symbol[FIRST_RECENT_SYMBOL + k - 1];
             for (uint32_t len = minLength; len <= longest; ++len)
                 relax(len, symbolPrice + prices.recentLength[len - minLength],
                       Token{TokenKind::Recent, uint8_t(k), uint16_t(len), d});
@@ -233,7 +233,7 @@ ParseSettings parseSettingsForLevel(int level)
     case 2: return {8, 48, 1};
     case 3: return {16, 96, 1};
     case 4: return {32, 128, 2};
-    default: return {64, MAX_STEP_LENGTH, 2};
+    default: return {64, MAX_STEP_OUTPUT, 2};
     }
 }
 
@@ -269,4 +269,4 @@ bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchF
     return true;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -7,7 +7,7 @@
 #include "lz_symbols.h"
 #include "match_finder.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 struct ParseSettings {
     uint32_t chainDepth;
@@ -30,4 +30,4 @@ ParseSettings parseSettingsForLevel(int level);  // 1..5
 bool parseLz(std::span<const uint8_t> data, uint32_t start, uint32_t end, MatchFinder& finder, MatchHistory& history,
              const ParseSettings& settings, std::vector<Token>& tokens, std::span<const uint8_t> fixedLengths = {});
 
-}  // namespace rarpack
+}  // namespace rar2pack

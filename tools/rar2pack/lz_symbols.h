@@ -5,7 +5,7 @@
 #include "decoder_model.h"
 #include "format_tables.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 enum class TokenKind : uint8_t { Literal, RepeatLast, Recent, Short, Long };
 
@@ -36,9 +36,9 @@ inline LzSymbol symbolOf(const Token& t)
     LzSymbol s{};
     switch (t.kind) {
     case TokenKind::Literal: s.main = uint16_t(t.value); break;
-    case TokenKind::RepeatLast: s.main = SYMBOL_REPEAT_LAST; break;
+    case TokenKind::RepeatLast: s.main = REPEAT_LAST_SYMBOL; break;
     case TokenKind::Recent: {
-        s.main = uint16_t(SYMBOL_RECENT_FIRST + t.recentIndex - 1);
+        s.main = uint16_t(FIRST_RECENT_SYMBOL + t.recentIndex - 1);
         CodedValue len = codeLengthField(t.length - minRecentLength(t.value));
         s.second = LzSymbol::RECENT_LENGTH;
         s.secondSymbol = len.code;
@@ -48,7 +48,7 @@ inline LzSymbol symbolOf(const Token& t)
     }
     case TokenKind::Short: {
         CodedValue dist = codeShortDistance(t.value);
-        s.main = uint16_t(SYMBOL_SHORT_FIRST + dist.code);
+        s.main = uint16_t(FIRST_SHORT_SYMBOL + dist.code);
         s.mainExtraBits = dist.extraBits;
         s.mainExtra = dist.extra;
         break;
@@ -56,7 +56,7 @@ inline LzSymbol symbolOf(const Token& t)
     case TokenKind::Long: {
         CodedValue len = codeLengthField(t.length - minLongLength(t.value));
         CodedValue dist = codeDistance(t.value);
-        s.main = uint16_t(SYMBOL_LONG_FIRST + len.code);
+        s.main = uint16_t(FIRST_LONG_SYMBOL + len.code);
         s.mainExtraBits = len.extraBits;
         s.mainExtra = len.extra;
         s.second = LzSymbol::DISTANCE;
@@ -83,7 +83,7 @@ inline void applyToken(MatchHistory& h, const Token& t)
 
 // Symbol counts of the three LZ tables, laid out like a table block.
 struct LzCounts {
-    std::array<uint32_t, LZ_TABLE_SIZE> counts{};
+    std::array<uint32_t, LZ_TABLE_LENGTHS> counts{};
 
     void add(const LzSymbol& s)
     {
@@ -95,4 +95,4 @@ struct LzCounts {
     }
 };
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "member_files.h"
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr const char* USAGE =
     "relative to it. With SOURCE_DATE_EPOCH set, every member gets that time.\n";
 
 struct Arguments {
-    rarpack::PackOptions options;
+    rar2pack::PackOptions options;
     std::string archive;
     std::vector<std::string> inputs;
 };
@@ -63,11 +63,11 @@ int parseArguments(int argc, char** argv, Arguments& args)
         else if (opt == "-s")
             args.options.solid = true;
         else if (opt == "-mm")
-            args.options.multimedia = rarpack::MultimediaMode::Auto;
+            args.options.multimedia = rar2pack::MultimediaMode::Auto;
         else if (opt == "-mm-")
-            args.options.multimedia = rarpack::MultimediaMode::Off;
+            args.options.multimedia = rar2pack::MultimediaMode::Off;
         else if (opt == "-mmf")
-            args.options.multimedia = rarpack::MultimediaMode::Forced;
+            args.options.multimedia = rar2pack::MultimediaMode::Forced;
         else if (opt == "-p") {
             if (++i >= argc) return usageError("-p needs a password");
             args.options.password = argv[i];
@@ -111,7 +111,7 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 // Progress on stderr when someone watches it, or once packing takes long.
-void installProgress(rarpack::PackOptions& options, const std::vector<rarpack::PackMember>& members)
+void installProgress(rar2pack::PackOptions& options, const std::vector<rar2pack::PackMember>& members)
 {
     using Clock = std::chrono::steady_clock;
     bool terminal = isatty(STDERR_FILENO);
@@ -136,17 +136,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rar2pack: SOURCE_DATE_EPOCH must be a number of seconds\n");
         return 1;
     }
-    std::vector<rarpack::PackMember> members;
+    std::vector<rar2pack::PackMember> members;
     std::string error;
-    if (!rarpack::collectMembers(args.inputs, fixedTime, members, error)) {
+    if (!rar2pack::collectMembers(args.inputs, fixedTime, members, error)) {
         std::fprintf(stderr, "rar2pack: %s\n", error.c_str());
         return 1;
     }
     installProgress(args.options, members);
     std::vector<uint8_t> archive;
-    rarpack::PackResult result = rarpack::packArchive(members, args.options, archive);
-    if (result != rarpack::PackResult::Ok) {
-        std::fprintf(stderr, "rar2pack: %s\n", rarpack::describe(result));
+    rar2pack::PackResult result = rar2pack::packArchive(members, args.options, archive);
+    if (result != rar2pack::PackResult::Ok) {
+        std::fprintf(stderr, "rar2pack: %s\n", rar2pack::describe(result));
         return 1;
     }
     if (!writeWhole(args.archive, archive)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -50,7 +50,7 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
     matches.clear();
     shortMatch = {0, 0};
     const uint8_t* data = history.data();
-    uint32_t maxLength = std::min(limit - pos, MAX_STEP_LENGTH);
+    uint32_t maxLength = std::min(limit - pos, MAX_STEP_OUTPUT);
     uint32_t reach = std::min(pos, std::min(MAX_DISTANCE, chainMask + 1));
     if (maxLength >= 2) {
         uint32_t candidate = head2[hash2(data + pos)];
@@ -77,4 +77,4 @@ void MatchFinder::findAt(std::span<const uint8_t> history, uint32_t pos, uint32_
     skipTo(history, pos + 1);
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -6,7 +6,7 @@
 
 #include "format_tables.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 struct Match {
     uint32_t length;
@@ -21,7 +21,7 @@ struct MatchFinder {
     static constexpr int HASH_BITS = 17;
 
     uint32_t maxChainDepth = 32;
-    uint32_t niceLength = MAX_STEP_LENGTH;  // a match this long ends the search
+    uint32_t niceLength = MAX_STEP_OUTPUT;  // a match this long ends the search
     uint32_t chainMask = 0;
     std::vector<uint32_t> head3;     // newest position + 1 per 3-byte hash (0 = none)
     std::vector<uint32_t> head2;     // newest position + 1 per 2-byte value
@@ -58,4 +58,4 @@ inline uint32_t matchLength(const uint8_t* data, uint32_t pos, uint32_t distance
     return n;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

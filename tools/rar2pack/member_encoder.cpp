@@ -8,7 +8,7 @@
 #include "segment_writer.h"
 #include "wav_probe.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -43,7 +43,7 @@ uint32_t bestChannelCount(std::span<const uint8_t> bytes, const AudioState& audi
 {
     uint32_t best = 1;
     double bestBits = 0;
-    for (uint32_t c = 1; c <= MAX_CHANNELS; ++c) {
+    for (uint32_t c = 1; c <= MAX_AUDIO_CHANNELS; ++c) {
         double bits = audioEntropyBits(bytes, audio, c);
         if (c == 1 || bits < bestBits) {
             best = c;
@@ -143,4 +143,4 @@ EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uin
     return {std::move(best->packed), best->multimedia};
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

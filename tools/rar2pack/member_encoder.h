@@ -5,9 +5,9 @@
 
 #include "decoder_model.h"
 #include "match_finder.h"
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 // Everything that carries from one member to the next in a solid stream.
 struct CodecState {
@@ -29,4 +29,4 @@ struct EncodedMember {
 EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec, int level,
                            MultimediaMode multimedia, bool continuation, bool moreFollow);
 
-}  // namespace rarpack
+}  // namespace rar2pack

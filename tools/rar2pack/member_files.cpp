@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace fs = std::filesystem;
 
@@ -95,4 +95,4 @@ bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, st
     return true;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

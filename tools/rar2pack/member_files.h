@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "rarpack/archive_writer.h"
+#include "rar2pack/archive_writer.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 // Reads the files named on the command line into members: a file is stored
 // under its own name, a directory's files (all levels, in byte order of
@@ -14,4 +14,4 @@ namespace rarpack {
 bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
                     std::string& error);
 
-}  // namespace rarpack
+}  // namespace rar2pack

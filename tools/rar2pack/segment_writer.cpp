@@ -6,7 +6,7 @@
 #include "lz_parser.h"
 #include "stream_writer.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -40,7 +40,7 @@ bool writeLzSegment(StreamWriter& writer, std::span<const uint8_t> history, cons
 {
     std::vector<Token> tokens;
     std::span<const uint8_t> fixedLengths;
-    if (seg.keepTables) fixedLengths = std::span<const uint8_t>(codec.decoder.tables.lengths, LZ_TABLE_SIZE);
+    if (seg.keepTables) fixedLengths = std::span<const uint8_t>(codec.decoder.tables.lengths, LZ_TABLE_LENGTHS);
     if (!parseLz(history, seg.start, seg.end, codec.finder, codec.decoder.history, parseSettingsForLevel(level), tokens,
                  fixedLengths))
         return false;
@@ -119,4 +119,4 @@ std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history,
     return std::move(writer.bits.bytes);
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -6,7 +6,7 @@
 
 #include "member_encoder.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 // A stretch of a member coded in one mode.
 struct Segment {
@@ -35,4 +35,4 @@ struct RegionCosts {
 std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
                                                int level, bool moreFollow, RegionCosts* costs);
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -2,11 +2,11 @@
 
 #include "table_block.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 uint32_t StreamWriter::switchSymbolIndex() const
 {
-    return tables.audioMode ? channel * AUDIO_SYMBOLS + AUDIO_SYMBOL_NEW_TABLE : SYMBOL_NEW_TABLE;
+    return tables.audioMode ? channel * AUDIO_SYMBOLS + AUDIO_NEW_TABLE_SYMBOL : NEW_TABLE_SYMBOL;
 }
 
 void StreamWriter::beginBlock(const TableLayout& layout, const std::vector<uint8_t>& lengths)
@@ -45,4 +45,4 @@ void StreamWriter::writeHarmlessSymbol()
     writeCode(best);
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -6,7 +6,7 @@
 #include "decoder_model.h"
 #include "lz_symbols.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 // Writes symbols with the tables the decoder holds at that point, and the
 // table blocks that replace them.
@@ -34,4 +34,4 @@ private:
     uint32_t switchSymbolIndex() const;
 };
 
-}  // namespace rarpack
+}  // namespace rar2pack

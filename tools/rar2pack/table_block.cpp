@@ -6,13 +6,9 @@
 
 #include "huffman_code.h"
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
-
-constexpr int REPEAT_PREVIOUS = 16;  // 3..6 copies of the entry before, 2 extra bits
-constexpr int SHORT_ZERO_RUN = 17;   // 3..10 zeros, 3 extra bits
-constexpr int LONG_ZERO_RUN = 18;    // 11..138 zeros, 7 extra bits
 
 struct LengthSymbol {
     uint8_t symbol;
@@ -22,19 +18,19 @@ struct LengthSymbol {
 struct LengthCoding {
     bool keepPrevious = false;
     std::vector<LengthSymbol> symbols;
-    std::array<uint8_t, CODE_LENGTH_SYMBOLS> codeLengths{};
+    std::array<uint8_t, BIT_LENGTH_SYMBOLS> codeLengths{};
     size_t bits = 0;
 };
 
-constexpr int extraBitsOf(int symbol)
+constexpr int extraBitsOf(uint32_t symbol)
 {
-    return symbol == REPEAT_PREVIOUS ? 2 : symbol == SHORT_ZERO_RUN ? 3 : symbol == LONG_ZERO_RUN ? 7 : 0;
+    return symbol == REPEAT_PREVIOUS_LENGTH ? 2 : symbol == SHORT_ZERO_RUN ? 3 : symbol == LONG_ZERO_RUN ? 7 : 0;
 }
 
 // Cheapest symbol sequence for the given prices: a shortest path over the
 // entries where each step is one delta symbol or one run.
 std::vector<LengthSymbol> parseLengths(std::span<const uint8_t> lengths, const uint8_t* base,
-                                       const std::array<uint32_t, CODE_LENGTH_SYMBOLS>& price)
+                                       const std::array<uint32_t, BIT_LENGTH_SYMBOLS>& price)
 {
     size_t n = lengths.size();
     constexpr uint32_t UNREACHED = UINT32_MAX;
@@ -60,7 +56,7 @@ std::vector<LengthSymbol> parseLengths(std::span<const uint8_t> lengths, const u
         if (i > 0) {
             size_t same = 0;
             while (i + same < n && same < 6 && lengths[i + same] == lengths[i - 1]) ++same;
-            for (size_t run = 3; run <= same; ++run) relax(i, i + run, {REPEAT_PREVIOUS, uint8_t(run - 3)});
+            for (size_t run = 3; run <= same; ++run) relax(i, i + run, {REPEAT_PREVIOUS_LENGTH, uint8_t(run - 3)});
         }
     }
     std::vector<LengthSymbol> symbols;
@@ -72,29 +68,28 @@ std::vector<LengthSymbol> parseLengths(std::span<const uint8_t> lengths, const u
 // A few rounds of parse, count, rebuild the code, parse with its prices.
 LengthCoding codeLengthsAgainst(std::span<const uint8_t> lengths, const uint8_t* base, bool keepPrevious)
 {
-    std::array<uint32_t, CODE_LENGTH_SYMBOLS> price;
+    std::array<uint32_t, BIT_LENGTH_SYMBOLS> price;
     price.fill(4);
     LengthCoding best;
     for (int round = 0; round < 3; ++round) {
         LengthCoding coding;
         coding.keepPrevious = keepPrevious;
         coding.symbols = parseLengths(lengths, base, price);
-        std::array<uint32_t, CODE_LENGTH_SYMBOLS> counts{};
+        std::array<uint32_t, BIT_LENGTH_SYMBOLS> counts{};
         for (LengthSymbol s : coding.symbols) ++counts[s.symbol];
         buildCodeLengths(counts, MAX_CODE_LENGTH, coding.codeLengths);
-        coding.bits = 4 * CODE_LENGTH_SYMBOLS;
+        coding.bits = 4 * BIT_LENGTH_SYMBOLS;
         for (LengthSymbol s : coding.symbols)
             coding.bits += coding.codeLengths[s.symbol] + size_t(extraBitsOf(s.symbol));
         if (round == 0 || coding.bits < best.bits) best = std::move(coding);
-        for (int s = 0; s < CODE_LENGTH_SYMBOLS; ++s)
-            price[size_t(s)] = best.codeLengths[size_t(s)] ? best.codeLengths[size_t(s)] : 8;
+        for (uint32_t s = 0; s < BIT_LENGTH_SYMBOLS; ++s) price[s] = best.codeLengths[s] ? best.codeLengths[s] : 8;
     }
     return best;
 }
 
 LengthCoding chooseCoding(const TableState& tables, const TableBlock& block)
 {
-    static constexpr uint8_t zeros[MAX_TABLE_SIZE] = {};
+    static constexpr uint8_t zeros[MAX_TABLE_LENGTHS] = {};
     LengthCoding fresh = codeLengthsAgainst(block.lengths, zeros, false);
     if (!tables.haveTables || block.lengths.size() > tables.knownLengths) return fresh;
     LengthCoding delta = codeLengthsAgainst(block.lengths, tables.lengths, true);
@@ -117,7 +112,7 @@ void writeTableBlock(BitWriter& out, TableState& tables, const TableBlock& block
     out.put(coding.keepPrevious ? 1 : 0, 1);
     if (block.audio) out.put(block.channelCount - 1, 2);
     for (uint8_t len : coding.codeLengths) out.put(len, 4);
-    std::array<uint16_t, CODE_LENGTH_SYMBOLS> codes;
+    std::array<uint16_t, BIT_LENGTH_SYMBOLS> codes;
     buildCanonicalCodes(coding.codeLengths, codes);
     for (LengthSymbol s : coding.symbols) {
         out.put(codes[s.symbol], coding.codeLengths[s.symbol]);
@@ -140,9 +135,9 @@ void writeTableBlock(BitWriter& out, TableState& tables, const TableBlock& block
         buildCanonicalCodes(lengths.subspan(0, MAIN_SYMBOLS), codes16.subspan(0, MAIN_SYMBOLS));
         buildCanonicalCodes(lengths.subspan(TableState::DIST_OFFSET, DIST_SYMBOLS),
                             codes16.subspan(TableState::DIST_OFFSET, DIST_SYMBOLS));
-        buildCanonicalCodes(lengths.subspan(TableState::REP_OFFSET, REP_LENGTH_SYMBOLS),
-                            codes16.subspan(TableState::REP_OFFSET, REP_LENGTH_SYMBOLS));
+        buildCanonicalCodes(lengths.subspan(TableState::REP_OFFSET, REP_SYMBOLS),
+                            codes16.subspan(TableState::REP_OFFSET, REP_SYMBOLS));
     }
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace rarpack {
+namespace rar2pack {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::optional<PcmLayout> probeWav(std::span<const uint8_t> file)
     return std::nullopt;
 }
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-namespace rarpack {
+namespace rar2pack {
 
 // Where the samples of a PCM WAV file lie and how many bytes make one frame.
 struct PcmLayout {
@@ -15,4 +15,4 @@ struct PcmLayout {
 // Recognises 8- and 16-bit integer PCM with at most four bytes per frame.
 std::optional<PcmLayout> probeWav(std::span<const uint8_t> file);
 
-}  // namespace rarpack
+}  // namespace rar2pack

@@ -74,17 +74,29 @@ int listMembers(const ArchiveListing& listing)
     return EXIT_ALL_GOOD;
 }
 
+// Members past a block that cannot be read are missing from the listing:
+// say where the walk stopped. True when the whole archive was walked.
+bool walkedWhole(const Options& options, const ArchiveListing& listing)
+{
+    if (!listing.damage) return true;
+    fprintf(stderr, "rar2x: %s is damaged: block at offset %lld: %s\n", options.archive,
+            (long long)listing.damagedBlock, listing.damage);
+    return false;
+}
+
 struct Extracted {
     unsigned char* data = nullptr;
     uint32_t size = 0;
     ~Extracted() { free(data); }
 };
 
-bool extract(const Options& options, const std::string& name, Extracted& out, DecodeStats& stats)
+// keep false: the member is only checked, its bytes not kept (out.data stays null).
+bool extract(const Options& options, const std::string& name, Extracted& out, DecodeStats& stats, bool keep = true)
 {
     stats = {};
     setDecodeStats(&stats);
-    int ok = extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password);
+    int ok = keep ? extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password)
+                  : checkMember(&out.size, name.c_str(), options.archive, options.password);
     setDecodeStats(nullptr);
     if (!ok) fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
     return ok;
@@ -94,7 +106,7 @@ bool testMember(const Options& options, const std::string& name)
 {
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats)) return false;
+    if (!extract(options, name, out, stats, false)) return false;
     printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(), out.size,
            stats.lzTableBlocks, stats.multimediaTableBlocks);
     return true;
@@ -169,7 +181,10 @@ int main(int argc, char** argv)
     case LIST_NOT_RAR: fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive); return EXIT_USAGE;
     case LIST_OK: break;
     }
-    if (options.command == 'l') return listMembers(listing);
+    if (options.command == 'l') {
+        int status = listMembers(listing);
+        return walkedWhole(options, listing) ? status : EXIT_MEMBER_FAILED;
+    }
 
     std::vector<std::string> names = options.members;
     std::vector<bool> directories(names.size(), false);
@@ -186,5 +201,6 @@ int main(int argc, char** argv)
                                            : printMember(options, names[i]);
         allGood = allGood && ok;
     }
+    allGood = walkedWhole(options, listing) && allGood;
     return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
 }

@@ -6,7 +6,7 @@
 
 // Writes RAR 2.0 archives: stored, LZ and multimedia compression, solid
 // streams, encryption. Same members and options give the same bytes.
-namespace rarpack {
+namespace rar2pack {
 
 enum class MultimediaMode {
     Off,     // LZ only
@@ -60,4 +60,4 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
 // 1980 become 1980-01-01 00:00:00.
 uint32_t dosTimeFromUnix(int64_t seconds, bool utc);
 
-}  // namespace rarpack
+}  // namespace rar2pack
