@@ -52,13 +52,6 @@ bool readName(FILE* file, const uint8_t* raw, FileHeader& header)
     return fseeko(file, header.dataStart, SEEK_SET) == 0;
 }
 
-uint8_t foldNameByte(uint8_t c)
-{
-    if (c == '\\' || c == '/') return '_';
-    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
-    return c;
-}
-
 }  // namespace
 
 ArchiveStart readArchiveStart(FILE* file, MainHeader& main)
@@ -101,6 +94,13 @@ BlockScan nextBlock(FILE* file, FileHeader& header)
         if (header.type == SUB_BLOCK) return fseeko(file, blockStart, SEEK_SET) == 0 ? SCAN_SUB_BLOCK : SCAN_END;
         if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) return SCAN_END;
     }
+}
+
+uint8_t foldNameByte(uint8_t c)
+{
+    if (c == '\\' || c == '/') return '_';
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
+    return c;
 }
 
 bool namesMatch(const char* asked, const char* stored)

@@ -29,6 +29,7 @@ constexpr ExtractorHooks DEFAULT_HOOKS = {openArchiveFile, malloc, free};
 struct ExtractorState {
     ExtractorHooks hooks = DEFAULT_HOOKS;
     char memberName[MEMBER_NAME_SIZE];
+    int64_t memberPosition;  // the wanted member's position, or -1 to find it by name
     char archiveName[ARCHIVE_NAME_SIZE];
     char password[PASSWORD_SIZE];
     int64_t archiveSize;
@@ -193,6 +194,12 @@ bool processMember(ExtractorState& st, bool found)
     return true;
 }
 
+bool isWanted(const ExtractorState& st, const FileHeader& h, int64_t position)
+{
+    if (st.memberPosition >= 0) return position == st.memberPosition;
+    return !h.nameTooLong && namesMatch(st.memberName, h.name);
+}
+
 bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st)) return false;
@@ -203,7 +210,7 @@ bool extractFromArchive(ExtractorState& st)
         return false;
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
-    for (;;) {
+    for (int64_t position = 0;; ++position) {
         BlockScan scan = nextBlock(st.packed.file, st.fileHeader);
         if (scan == SCAN_END) return false;
         if (scan == SCAN_SUB_BLOCK) {
@@ -214,7 +221,7 @@ bool extractFromArchive(ExtractorState& st)
         if (!h.headerCrcOk) EXTRACTOR_LOG("file header broken");
         if (h.nameTooLong) EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
         logClearLastMessage();  // neither line above is a reason to fail
-        bool found = !h.nameTooLong && namesMatch(st.memberName, h.name);
+        bool found = isWanted(st, h, position);
         if (found && !allocateOutput(st)) return false;
         if ((solid || found) && !processMember(st, found)) return false;
         if (found) return true;
@@ -234,16 +241,16 @@ void endCall(ExtractorState& st)
     st.decoder.window = nullptr;
 }
 
-}  // namespace
-
-int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
-                  const char* password)
+// memberName names the member in the log; memberPosition picks it when >= 0.
+int extract(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, int64_t memberPosition,
+            const char* archiveName, const char* password)
 {
     if (!outBuffer || !outSize) return 0;
     logOpenOnce();
     ExtractorState& st = state;
     st.output = {};
     st.packed.file = nullptr;
+    st.memberPosition = memberPosition;
 
     bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&
                  copyName(st.archiveName, sizeof st.archiveName, archiveName, "archive name") &&
@@ -272,6 +279,22 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
     EXTRACTOR_LOG("Extracted %u Bytes.", *outSize);
     st.output = {};
     return 1;
+}
+
+}  // namespace
+
+int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
+                  const char* password)
+{
+    return extract(outBuffer, outSize, memberName, -1, archiveName, password);
+}
+
+int extractMemberAt(unsigned char** outBuffer, uint32_t* outSize, uint32_t position, const char* archiveName,
+                    const char* password)
+{
+    char label[24];
+    snprintf(label, sizeof label, "#%u", position);
+    return extract(outBuffer, outSize, label, position, archiveName, password);
 }
 
 void setExtractorHooks(const ExtractorHooks* hooks) { state.hooks = hooks ? *hooks : DEFAULT_HOOKS; }

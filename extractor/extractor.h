@@ -7,3 +7,9 @@
 // *outBuffer null and *outSize 0, with nothing left allocated.
 int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
                   const char* password);
+
+// The same for the member at a position in the archive: 0 for its first file
+// block, counted as listArchive() lists them. Tools address members this way,
+// since names that match alike (case, '/' and '\') cannot tell them apart.
+int extractMemberAt(unsigned char** outBuffer, uint32_t* outSize, uint32_t position, const char* archiveName,
+                    const char* password);

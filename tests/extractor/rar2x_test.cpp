@@ -152,6 +152,50 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
     std::filesystem::remove_all(dir);
 }
 
+std::string writeArchive(const std::string& name, const std::vector<MemberBlock>& blocks)
+{
+    ArchiveSpec spec;
+    spec.blocks = blocks;
+    Bytes archive = buildArchive(spec);
+    std::string path = testTempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    return path;
+}
+
+// Names that match alike for the extractor still are different members:
+// each is tested and extracted as itself.
+TEST_F(Rar2x, MembersWhoseNamesMatchAlikeAreKeptApart)
+{
+    MemberBlock broken = storedMember("README.TXT", text("second"));
+    broken.fileCrc ^= 1;
+    std::string path = writeArchive(
+        "twins.rar", {storedMember("readme.txt", text("first")), broken, storedMember("Readme.Txt", text("third"))});
+    ToolRun tested = rar2x({"t", path});
+    EXPECT_EQ(tested.status, 1);
+    EXPECT_NE(tested.out.find("OK     readme.txt  (5 bytes"), std::string::npos) << tested.out;
+    EXPECT_NE(tested.out.find("FAILED README.TXT: CRC32 error"), std::string::npos) << tested.out;
+    EXPECT_NE(tested.out.find("OK     Readme.Txt  (5 bytes"), std::string::npos) << tested.out;
+
+    std::string dir = testTempDir() + "/twins";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(rar2x({"x", path}, dir).status, 1);
+    EXPECT_EQ(readText(dir + "/readme.txt"), "first");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/README.TXT"));
+    EXPECT_EQ(readText(dir + "/Readme.Txt"), "third");
+
+    // A name given picks the member stored exactly so, else all that match it.
+    EXPECT_EQ(rar2x({"p", path, "Readme.Txt"}).out, "third");
+    ToolRun folded = rar2x({"t", path, "README.txt"});
+    EXPECT_EQ(folded.status, 1);
+    EXPECT_NE(folded.out.find("OK     readme.txt"), std::string::npos) << folded.out;
+    EXPECT_NE(folded.out.find("OK     Readme.Txt"), std::string::npos) << folded.out;
+    ToolRun missing = rar2x({"t", path, "other.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("FAILED other.txt: member not found"), std::string::npos) << missing.out;
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Rar2x, PrintsMemberBytes)
 {
     ToolRun run = rar2x({"p", "-p", "password", repoFixture("rar202-comment-psw.rar"), "FILE1.TXT"});

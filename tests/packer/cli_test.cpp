@@ -104,4 +104,23 @@ TEST_F(Cli, ClearErrors)
     EXPECT_NE(errors.find("two members would be stored as a.txt"), std::string::npos);
 }
 
+// The extractor finds members ignoring case and separators; names it would
+// take for one are refused like exact duplicates.
+TEST_F(Cli, RefusesNamesFoundAsOne)
+{
+    for (const char* dir : {"/c1", "/c2", "/c3/A", "/c4"}) fs::create_directories(root + dir);
+    writeFile(root + "/c1/a.txt", {1});
+    writeFile(root + "/c2/A.TXT", {2});
+    writeFile(root + "/c3/A/B", {3});
+    writeFile(root + "/c4/a_b", {4});
+    std::string errors;
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c1 " + root + "/c2", &errors), 1);
+    EXPECT_NE(errors.find("members a.txt and A.TXT would be stored under names found as one"), std::string::npos)
+        << errors;
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c3 " + root + "/c4", &errors), 1);
+    EXPECT_NE(errors.find("members A/B and a_b"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(root + "/x.rar"));
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c1 " + root + "/c3", &errors), 0) << errors;
+}
+
 }  // namespace

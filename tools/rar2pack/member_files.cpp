@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
+
+#include "extractor/archive_headers.h"
 
 namespace rarpack {
 
@@ -68,6 +70,32 @@ bool addDirectory(const fs::path& dir, int64_t fixedTime, std::vector<PackMember
     return true;
 }
 
+// A member's name as the extractor looks it up.
+std::string lookupKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key) c = char(foldNameByte(uint8_t(c)));
+    return key;
+}
+
+// The extractor would hand out the first of two members whose names match
+// alike for both, so such pairs are refused as exact duplicates are.
+bool namesTellApart(const std::vector<PackMember>& members, std::string& error)
+{
+    std::map<std::string, const std::string*> seen;
+    for (const PackMember& m : members) {
+        auto [it, added] = seen.emplace(lookupKey(m.name), &m.name);
+        if (added) continue;
+        if (*it->second == m.name)
+            error = "two members would be stored as " + m.name;
+        else
+            error = "members " + *it->second + " and " + m.name +
+                    " would be stored under names found as one (case, '/', '\\' and '_' are not told apart)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, std::vector<PackMember>& members,
@@ -86,13 +114,7 @@ bool collectMembers(const std::vector<std::string>& paths, int64_t fixedTime, st
                                                 : (error = "not a regular file or directory: " + arg, false);
         if (!ok) return false;
     }
-    std::set<std::string> seen;
-    for (const PackMember& m : members)
-        if (!seen.insert(m.name).second) {
-            error = "two members would be stored as " + m.name;
-            return false;
-        }
-    return true;
+    return namesTellApart(members, error);
 }
 
 }  // namespace rarpack

@@ -80,22 +80,29 @@ struct Extracted {
     ~Extracted() { free(data); }
 };
 
-bool extract(const Options& options, const std::string& name, Extracted& out, DecodeStats& stats)
+// A member as the tool addresses it: by its position, since several members
+// may share a name as the extractor matches names.
+struct Selected {
+    uint32_t position;
+    const ArchiveMember* member;
+};
+
+bool extract(const Options& options, const Selected& s, Extracted& out, DecodeStats& stats)
 {
     stats = {};
     setDecodeStats(&stats);
-    int ok = extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password);
+    int ok = extractMemberAt(&out.data, &out.size, s.position, options.archive, options.password);
     setDecodeStats(nullptr);
-    if (!ok) fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
+    if (!ok) fprintf(stderr, "FAILED %s: %s\n", s.member->name.c_str(), extractorFailureReason());
     return ok;
 }
 
-bool testMember(const Options& options, const std::string& name)
+bool testMember(const Options& options, const Selected& s)
 {
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats)) return false;
-    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(), out.size,
+    if (!extract(options, s, out, stats)) return false;
+    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", s.member->name.c_str(), out.size,
            stats.lzTableBlocks, stats.multimediaTableBlocks);
     return true;
 }
@@ -111,21 +118,22 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
-bool extractToFile(const Options& options, const std::string& name, bool directory)
+bool extractToFile(const Options& options, const Selected& s)
 {
+    const std::string& name = s.member->name;
     std::string path;
     if (!memberOutputPath(name, path)) {
         fprintf(stderr, "FAILED %s: unsafe path, not extracted\n", name.c_str());
         return false;
     }
-    if (directory) {
+    if (isDirectory(*s.member) && s.member->unpackedSize == 0) {
         bool made = createOutputDirectory(path);
         if (!made) fprintf(stderr, "FAILED %s: cannot create the folder\n", name.c_str());
         return made;
     }
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats)) return false;
+    if (!extract(options, s, out, stats)) return false;
     int fd = -1;
     switch (createOutputFile(path, options.overwrite, fd)) {
     case CREATE_EXISTS:
@@ -143,11 +151,28 @@ bool extractToFile(const Options& options, const std::string& name, bool directo
     return written;
 }
 
-bool printMember(const Options& options, const std::string& name)
+bool printMember(const Options& options, const Selected& s)
 {
     Extracted out;
     DecodeStats stats;
-    return extract(options, name, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
+    return extract(options, s, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
+}
+
+// The members a name on the command line selects: those stored under exactly
+// that name, else those the extractor's matching takes for it (case, '/',
+// '\'). False when there is none.
+bool selectByName(const ArchiveListing& listing, const std::string& name, std::vector<Selected>& selected)
+{
+    size_t before = selected.size();
+    for (bool exact : {true, false}) {
+        for (size_t i = 0; i < listing.members.size(); ++i) {
+            const ArchiveMember& m = listing.members[i];
+            if (exact ? m.name == name : namesMatch(name.c_str(), m.name.c_str()))
+                selected.push_back({uint32_t(i), &m});
+        }
+        if (selected.size() > before) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,19 +196,20 @@ int main(int argc, char** argv)
     }
     if (options.command == 'l') return listMembers(listing);
 
-    std::vector<std::string> names = options.members;
-    std::vector<bool> directories(names.size(), false);
-    if (names.empty()) {
-        for (const ArchiveMember& m : listing.members) {
-            names.push_back(m.name);
-            directories.push_back(isDirectory(m) && m.unpackedSize == 0);
+    bool allGood = true;
+    std::vector<Selected> selected;
+    for (const std::string& name : options.members) {
+        if (!selectByName(listing, name, selected)) {
+            fprintf(stderr, "FAILED %s: member not found\n", name.c_str());
+            allGood = false;
         }
     }
-    bool allGood = true;
-    for (size_t i = 0; i < names.size(); ++i) {
-        bool ok = options.command == 't'   ? testMember(options, names[i])
-                  : options.command == 'x' ? extractToFile(options, names[i], directories[i])
-                                           : printMember(options, names[i]);
+    if (options.members.empty())
+        for (size_t i = 0; i < listing.members.size(); ++i) selected.push_back({uint32_t(i), &listing.members[i]});
+    for (const Selected& s : selected) {
+        bool ok = options.command == 't'   ? testMember(options, s)
+                  : options.command == 'x' ? extractToFile(options, s)
+                                           : printMember(options, s);
         allGood = allGood && ok;
     }
     return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
