@@ -3,6 +3,7 @@
 #include "extract_helpers.h"
 
 #include "tools/rar2x/output_path.h"
+#include "tools/rar2x/printable_name.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
         {"..", nullptr},
         {"", nullptr},
         {"./", nullptr},
+        {"line\nbreak.txt", nullptr},
+        {"bell\a", nullptr},
+        {"del\x7f", nullptr},
+        {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
     };
     for (const Case& c : cases) {
         std::string path;
@@ -42,6 +47,28 @@ TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
             EXPECT_EQ(path, c.path) << c.name;
         }
     }
+}
+
+TEST(Rar2xNames, ShownWithoutWhatATerminalWouldActOn)
+{
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"exe\\test.exe", "exe\\test.exe"},
+        {"a\nOK     b", "a\\x0AOK     b"},
+        {"\x1b[2J\r\x7f", "\\x1B[2J\\x0D\\x7F"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xC2\\x9B31m"},                                  // C1 control in UTF-8
+        {"\xe2\x80\xaetxt.exe", "\\xE2\\x80\\xAEtxt.exe"},  // right-to-left override
+        {"\x8e\xc3", "\\x8E\\xC3"},                         // not UTF-8, and cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},                         // overlong '/'
+        {std::string("nul\0", 4), "nul\\x00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printableName(c.name), c.shown) << c.shown;
 }
 
 struct ToolRun {
@@ -194,6 +221,27 @@ TEST_F(Rar2x, MembersWhoseNamesMatchAlikeAreKeptApart)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("FAILED other.txt: member not found"), std::string::npos) << missing.out;
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(Rar2x, ControlCharactersInNamesAreShownEscapedAndNeverCreated)
+{
+    std::string path = writeArchive(
+        "controls.rar", {storedMember("a\nOK     forged", text("1")), storedMember("\x1b]0;title\x07", text("2"))});
+    for (const char* command : {"l", "t", "x"}) {
+        std::string dir = testTempDir() + "/controls";
+        std::filesystem::create_directories(dir);
+        ToolRun run = rar2x({command, path}, dir);
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << command << run.out;
+        EXPECT_EQ(run.out.find('\x07'), std::string::npos) << command << run.out;
+        EXPECT_EQ(run.out.find("\nOK     forged"), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("a\\x0AOK     forged"), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("\\x1B]0;title\\x07"), std::string::npos) << command << run.out;
+        if (*command == 'x') {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no file made of a name with control characters";
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST_F(Rar2x, PrintsMemberBytes)

@@ -5,6 +5,7 @@
 #include "extractor/extractor.h"
 #include "extractor/extractor_status.h"
 #include "tools/rar2x/output_path.h"
+#include "tools/rar2x/printable_name.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -68,7 +69,7 @@ int listMembers(const ArchiveListing& listing)
         double ratio = m.unpackedSize ? 100.0 * m.packedSize / m.unpackedSize : 0.0;
         printf("%10u %10u %5.1f%% %4X %2u.%u %05X %08X %10lld %10lld  %s%s%s\n", m.unpackedSize, m.packedSize, ratio,
                m.method, m.unpackVersion / 10, m.unpackVersion % 10, m.flags, m.fileCrc, (long long)m.headerOffset,
-               (long long)m.dataOffset, m.name.c_str(), isDirectory(m) ? "/" : "",
+               (long long)m.dataOffset, printableName(m.name).c_str(), isDirectory(m) ? "/" : "",
                m.headerCrcOk ? "" : "  (header CRC mismatch)");
     }
     return EXIT_ALL_GOOD;
@@ -85,6 +86,7 @@ struct Extracted {
 struct Selected {
     uint32_t position;
     const ArchiveMember* member;
+    std::string shownName() const { return printableName(member->name); }
 };
 
 bool extract(const Options& options, const Selected& s, Extracted& out, DecodeStats& stats)
@@ -93,7 +95,7 @@ bool extract(const Options& options, const Selected& s, Extracted& out, DecodeSt
     setDecodeStats(&stats);
     int ok = extractMemberAt(&out.data, &out.size, s.position, options.archive, options.password);
     setDecodeStats(nullptr);
-    if (!ok) fprintf(stderr, "FAILED %s: %s\n", s.member->name.c_str(), extractorFailureReason());
+    if (!ok) fprintf(stderr, "FAILED %s: %s\n", s.shownName().c_str(), extractorFailureReason());
     return ok;
 }
 
@@ -102,7 +104,7 @@ bool testMember(const Options& options, const Selected& s)
     Extracted out;
     DecodeStats stats;
     if (!extract(options, s, out, stats)) return false;
-    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", s.member->name.c_str(), out.size,
+    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", s.shownName().c_str(), out.size,
            stats.lzTableBlocks, stats.multimediaTableBlocks);
     return true;
 }
@@ -120,10 +122,11 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
 
 bool extractToFile(const Options& options, const Selected& s)
 {
-    const std::string& name = s.member->name;
+    std::string name = s.shownName();
     std::string path;
-    if (!memberOutputPath(name, path)) {
-        fprintf(stderr, "FAILED %s: unsafe path, not extracted\n", name.c_str());
+    if (!memberOutputPath(s.member->name, path)) {
+        fprintf(stderr, "FAILED %s: unsafe name (absolute, with '..' or control characters), not extracted\n",
+                name.c_str());
         return false;
     }
     if (isDirectory(*s.member) && s.member->unpackedSize == 0) {
@@ -137,17 +140,19 @@ bool extractToFile(const Options& options, const Selected& s)
     int fd = -1;
     switch (createOutputFile(path, options.overwrite, fd)) {
     case CREATE_EXISTS:
-        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), path.c_str());
+        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), printableName(path).c_str());
         return false;
-    case CREATE_FAILED: fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), path.c_str()); return false;
+    case CREATE_FAILED:
+        fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), printableName(path).c_str());
+        return false;
     case CREATE_OK: break;
     }
     bool written = writeAll(fd, out.data, out.size);
     written = close(fd) == 0 && written;
     if (!written)
-        fprintf(stderr, "FAILED %s: cannot write %s\n", name.c_str(), path.c_str());
+        fprintf(stderr, "FAILED %s: cannot write %s\n", name.c_str(), printableName(path).c_str());
     else
-        printf("%s\n", path.c_str());
+        printf("%s\n", printableName(path).c_str());
     return written;
 }
 
@@ -200,7 +205,7 @@ int main(int argc, char** argv)
     std::vector<Selected> selected;
     for (const std::string& name : options.members) {
         if (!selectByName(listing, name, selected)) {
-            fprintf(stderr, "FAILED %s: member not found\n", name.c_str());
+            fprintf(stderr, "FAILED %s: member not found\n", printableName(name).c_str());
             allGood = false;
         }
     }

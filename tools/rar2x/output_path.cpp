@@ -48,6 +48,8 @@ bool memberOutputPath(const std::string& memberName, std::string& path)
     for (char& c : name)
         if (c == '\\') c = '/';
     if (name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return false;
+    for (char c : name)
+        if (uint8_t(c) < 0x20 || c == 0x7F) return false;
     path.clear();
     for (const std::string& part : splitPath(name)) {
         if (part == "..") return false;

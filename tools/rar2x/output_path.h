@@ -5,7 +5,8 @@
 // turned into relative paths below the extraction folder, or refused.
 
 // Backslashes become '/', empty and "." components are dropped. Refuses
-// (returns false) absolute names, drive letters and any ".." component.
+// (returns false) absolute names, drive letters, any ".." component, and
+// control characters, which no file name of ours should hold.
 bool memberOutputPath(const std::string& memberName, std::string& path);
 
 enum CreateResult {
