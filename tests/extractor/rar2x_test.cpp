@@ -76,10 +76,12 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs rar2x in dir with its stdout captured.
-ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir())
+// Runs rar2x in dir with its stdout and stderr captured, after the shell
+// commands in setUp (limits, redirections).
+ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir(),
+              const std::string& setUp = "")
 {
-    std::string command = "cd '" + dir + "' && '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
+    std::string command = "cd '" + dir + "' && " + setUp + " '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     ToolRun run{-1, ""};
@@ -242,6 +244,34 @@ TEST_F(Rar2x, ControlCharactersInNamesAreShownEscapedAndNeverCreated)
         }
         std::filesystem::remove_all(dir);
     }
+}
+
+// A file size limit makes writes fail past its first few kilobytes, as a full
+// disk would.
+const std::string SMALL_FILES_ONLY = "trap '' XFSZ; ulimit -f 8;";
+
+TEST_F(Rar2x, FailedWritesLeaveNoPartialFileAndReplacingKeepsHardLinks)
+{
+    namespace fs = std::filesystem;
+    std::string dir = testTempDir() + "/replace";
+    fs::create_directories(dir + "/exe");
+    ToolRun cut = rar2x({"x", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir, SMALL_FILES_ONLY);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.out.find("FAILED exe\\test.exe: cannot write exe/test.exe: File too large"), std::string::npos)
+        << cut.out;
+    EXPECT_TRUE(fs::is_empty(dir + "/exe")) << "neither the file nor a temporary one is left";
+
+    std::ofstream(dir + "/exe/test.exe") << "mine";
+    fs::create_hard_link(dir + "/exe/test.exe", dir + "/linked.exe");
+    EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir, SMALL_FILES_ONLY).status, 1);
+    EXPECT_EQ(readText(dir + "/exe/test.exe"), "mine");
+    EXPECT_EQ(fs::hard_link_count(dir + "/linked.exe"), 2u);
+
+    EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir).status, 0);
+    EXPECT_EQ(fs::file_size(dir + "/exe/test.exe"), 45056u);
+    EXPECT_EQ(readText(dir + "/linked.exe"), "mine") << "replaced, not rewritten through the other link";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/exe"), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
 }
 
 TEST_F(Rar2x, PrintsMemberBytes)

@@ -137,23 +137,27 @@ bool extractToFile(const Options& options, const Selected& s)
     Extracted out;
     DecodeStats stats;
     if (!extract(options, s, out, stats)) return false;
-    int fd = -1;
-    switch (createOutputFile(path, options.overwrite, fd)) {
+    OutputFile file;
+    CreateResult result = createOutputFile(path, options.overwrite, file);
+    if (result == CREATE_OK) {
+        if (writeAll(file.fd, out.data, out.size))
+            result = commitOutputFile(file);
+        else {
+            discardOutputFile(file);
+            result = CREATE_FAILED;
+        }
+    }
+    std::string shownPath = printableName(path);
+    switch (result) {
     case CREATE_EXISTS:
-        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), printableName(path).c_str());
+        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), shownPath.c_str());
         return false;
     case CREATE_FAILED:
-        fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), printableName(path).c_str());
+        fprintf(stderr, "FAILED %s: cannot write %s: %s\n", name.c_str(), shownPath.c_str(), strerror(errno));
         return false;
-    case CREATE_OK: break;
+    case CREATE_OK: printf("%s\n", shownPath.c_str()); return true;
     }
-    bool written = writeAll(fd, out.data, out.size);
-    written = close(fd) == 0 && written;
-    if (!written)
-        fprintf(stderr, "FAILED %s: cannot write %s\n", name.c_str(), printableName(path).c_str());
-    else
-        printf("%s\n", printableName(path).c_str());
-    return written;
+    return false;
 }
 
 bool printMember(const Options& options, const Selected& s)
