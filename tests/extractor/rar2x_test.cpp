@@ -274,6 +274,16 @@ TEST_F(Rar2x, FailedWritesLeaveNoPartialFileAndReplacingKeepsHardLinks)
     fs::remove_all(dir);
 }
 
+TEST_F(Rar2x, OutputThatCannotBeWrittenFails)
+{
+    for (const char* command : {"l", "t", "p"}) {
+        std::string line = "'" DEMO_BINARY_DIR "/tools/rar2x/rar2x' " + std::string(command) + " '" +
+                           repoFixture("Rar2.rar") + "' >/dev/full 2>/dev/null";
+        int status = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    }
+}
+
 TEST_F(Rar2x, PrintsMemberBytes)
 {
     ToolRun run = rar2x({"p", "-p", "password", repoFixture("rar202-comment-psw.rar"), "FILE1.TXT"});

@@ -8,6 +8,7 @@
 #include "tools/rar2x/printable_name.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,8 @@ const char* const USAGE =
     "  t  test: extract each member to memory and check its CRC\n"
     "  x  extract to files below the current folder (-o overwrites existing files)\n"
     "  p  print members to standard output\n"
-    "Exit status: 0 all good, 1 some member failed, 2 usage or unreadable archive.\n";
+    "Exit status: 0 all good, 1 some member failed or the output could not be written,\n"
+    "2 usage or unreadable archive.\n";
 
 struct Options {
     char command = 0;
@@ -164,7 +166,10 @@ bool printMember(const Options& options, const Selected& s)
 {
     Extracted out;
     DecodeStats stats;
-    return extract(options, s, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
+    if (!extract(options, s, out, stats)) return false;
+    if (writeAll(STDOUT_FILENO, out.data, out.size)) return true;
+    fprintf(stderr, "FAILED %s: cannot write to standard output: %s\n", s.shownName().c_str(), strerror(errno));
+    return false;
 }
 
 // The members a name on the command line selects: those stored under exactly
@@ -182,6 +187,28 @@ bool selectByName(const ArchiveListing& listing, const std::string& name, std::v
         if (selected.size() > before) return true;
     }
     return false;
+}
+
+// Tests, extracts or prints the members named on the command line, or all.
+int runOnMembers(const Options& options, const ArchiveListing& listing)
+{
+    bool allGood = true;
+    std::vector<Selected> selected;
+    for (const std::string& name : options.members) {
+        if (!selectByName(listing, name, selected)) {
+            fprintf(stderr, "FAILED %s: member not found\n", printableName(name).c_str());
+            allGood = false;
+        }
+    }
+    if (options.members.empty())
+        for (size_t i = 0; i < listing.members.size(); ++i) selected.push_back({uint32_t(i), &listing.members[i]});
+    for (const Selected& s : selected) {
+        bool ok = options.command == 't'   ? testMember(options, s)
+                  : options.command == 'x' ? extractToFile(options, s)
+                                           : printMember(options, s);
+        allGood = allGood && ok;
+    }
+    return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
 }
 
 }  // namespace
@@ -203,23 +230,11 @@ int main(int argc, char** argv)
     case LIST_NOT_RAR: fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive); return EXIT_USAGE;
     case LIST_OK: break;
     }
-    if (options.command == 'l') return listMembers(listing);
-
-    bool allGood = true;
-    std::vector<Selected> selected;
-    for (const std::string& name : options.members) {
-        if (!selectByName(listing, name, selected)) {
-            fprintf(stderr, "FAILED %s: member not found\n", printableName(name).c_str());
-            allGood = false;
-        }
+    int status = options.command == 'l' ? listMembers(listing) : runOnMembers(options, listing);
+    // Lines lost to a full disk or a closed pipe are a failure like any other.
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "rar2x: cannot write to standard output: %s\n", strerror(errno));
+        return EXIT_MEMBER_FAILED;
     }
-    if (options.members.empty())
-        for (size_t i = 0; i < listing.members.size(); ++i) selected.push_back({uint32_t(i), &listing.members[i]});
-    for (const Selected& s : selected) {
-        bool ok = options.command == 't'   ? testMember(options, s)
-                  : options.command == 'x' ? extractToFile(options, s)
-                                           : printMember(options, s);
-        allGood = allGood && ok;
-    }
-    return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
+    return status;
 }
