@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "extractor/archive_list.h"
 #include "pack_samples.h"
 
 namespace {
@@ -17,7 +18,8 @@ const std::string TOOL = DEMO_BINARY_DIR "/tools/rar2pack/rar2pack";
 int run(const std::string& args, std::string* errors = nullptr)
 {
     std::string errFile = tempPath("stderr.txt");
-    int status = std::system((TOOL + " " + args + " 2>" + errFile + " >/dev/null").c_str());
+    // A walk that never ends fails the test instead of stalling the suite.
+    int status = std::system(("timeout 120 " + TOOL + " " + args + " 2>" + errFile + " >/dev/null").c_str());
     if (errors) {
         std::ifstream in(errFile);
         errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -121,6 +123,30 @@ TEST_F(Cli, RefusesNamesFoundAsOne)
     EXPECT_NE(errors.find("members A/B and a_b"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(root + "/x.rar"));
     EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c1 " + root + "/c3", &errors), 0) << errors;
+}
+
+// Links to a parent once made the walk endless; now each folder is walked
+// once, links to folders are skipped with a word, links to files are stored
+// as the file's content.
+TEST_F(Cli, WalksEachFolderOnceAndSkipsFolderLinks)
+{
+    fs::create_directory_symlink("..", root + "/assets/up");
+    fs::create_directory_symlink("../../assets", root + "/assets/pics/again");
+    fs::create_symlink("a.txt", root + "/assets/same.txt");
+    fs::create_symlink("missing", root + "/assets/broken");
+    std::string archive = root + "/out.rar", errors;
+    ASSERT_EQ(run("a -m1 " + archive + " " + root + "/assets " + root + "/assets", &errors), 0) << errors;
+    EXPECT_NE(errors.find("warning: skipped " + root + "/assets/up: a link to a folder is not followed"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("skipped " + root + "/assets/pics/again: a link"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("skipped " + root + "/assets: folder already added"), std::string::npos) << errors;
+
+    ArchiveListing listing;
+    ASSERT_EQ(listArchive(archive.c_str(), listing), LIST_OK);
+    std::vector<std::string> names;
+    for (const ArchiveMember& m : listing.members) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "pics/b.jpg", "same.txt"}));
 }
 
 }  // namespace
