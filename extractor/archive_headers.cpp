@@ -51,13 +51,6 @@ bool readName(FILE* file, const uint8_t* raw, FileHeader& header)
     return fseeko(file, header.dataStart, SEEK_SET) == 0;
 }
 
-uint8_t foldNameByte(uint8_t c)
-{
-    if (c == '\\' || c == '/') return '_';
-    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
-    return c;
-}
-
 }  // namespace
 
 ArchiveStart readArchiveStart(FILE* file, MainHeader& main)
@@ -129,6 +122,13 @@ const char* describeDamage(BlockDamage damage)
     case DAMAGE_PAST_END: return "its data runs past the end of the archive";
     }
     return "no damage";
+}
+
+uint8_t foldNameByte(uint8_t c)
+{
+    if (c == '\\' || c == '/') return '_';
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
+    return c;
 }
 
 bool namesMatch(const char* asked, const char* stored)

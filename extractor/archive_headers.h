@@ -75,3 +75,5 @@ BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header);
 
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);
+// The byte a name's byte compares as.
+uint8_t foldNameByte(uint8_t c);

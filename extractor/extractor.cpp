@@ -29,6 +29,7 @@ constexpr ExtractorHooks DEFAULT_HOOKS = {openArchiveFile, malloc, free};
 struct ExtractorState {
     ExtractorHooks hooks = DEFAULT_HOOKS;
     char memberName[MEMBER_NAME_SIZE];
+    int64_t memberPosition;  // the wanted member's position, or -1 to find it by name
     char archiveName[ARCHIVE_NAME_SIZE];
     char password[PASSWORD_SIZE];
     int64_t archiveSize;
@@ -197,6 +198,12 @@ bool processMember(ExtractorState& st, bool found)
     return true;
 }
 
+bool isWanted(const ExtractorState& st, const FileHeader& h, int64_t position)
+{
+    if (st.memberPosition >= 0) return position == st.memberPosition;
+    return !h.nameTooLong && namesMatch(st.memberName, h.name);
+}
+
 bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st)) return false;
@@ -207,7 +214,7 @@ bool extractFromArchive(ExtractorState& st)
         return false;
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
-    for (;;) {
+    for (int64_t position = 0;; ++position) {
         BlockScan scan = nextBlock(st.packed.file, st.archiveSize, st.fileHeader);
         if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
         if (scan == SCAN_SUB_BLOCK) {
@@ -218,7 +225,7 @@ bool extractFromArchive(ExtractorState& st)
         if (!h.headerCrcOk) EXTRACTOR_LOG("file header broken");
         if (h.nameTooLong) EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
         logClearLastMessage();  // neither line above is a reason to fail
-        bool found = !h.nameTooLong && namesMatch(st.memberName, h.name);
+        bool found = isWanted(st, h, position);
         if (found && !allocateOutput(st)) return false;
         if ((solid || found) && !processMember(st, found)) return false;
         if (found) return true;
@@ -238,16 +245,18 @@ void endCall(ExtractorState& st)
     st.decoder.window = nullptr;
 }
 
-// The one call behind both entries: keepOutput tells whether the member's
-// bytes are wanted or only checked.
-int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
-            const char* password, bool keepOutput)
+// The one call behind every entry: memberName names the member in the log,
+// memberPosition picks it when >= 0 (otherwise the name does), and keepOutput
+// tells whether the member's bytes are wanted or only checked.
+int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, int64_t memberPosition,
+            const char* archiveName, const char* password, bool keepOutput)
 {
     logOpenOnce();
     ExtractorState& st = state;
     st.output = {};
     st.keepOutput = keepOutput;
     st.packed.file = nullptr;
+    st.memberPosition = memberPosition;
 
     bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&
                  copyName(st.archiveName, sizeof st.archiveName, archiveName, "archive name") &&
@@ -278,19 +287,40 @@ int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName
     return 1;
 }
 
+// How a member addressed by its position is named in the log: "#3".
+struct PositionLabel {
+    char text[24];
+    explicit PositionLabel(uint32_t position) { snprintf(text, sizeof text, "#%u", position); }
+};
+
 }  // namespace
 
 int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memberName, const char* archiveName,
                   const char* password)
 {
     if (!outBuffer || !outSize) return 0;
-    return runCall(outBuffer, outSize, memberName, archiveName, password, true);
+    return runCall(outBuffer, outSize, memberName, -1, archiveName, password, true);
 }
 
 int checkMember(uint32_t* outSize, const char* memberName, const char* archiveName, const char* password)
 {
     if (!outSize) return 0;
-    return runCall(nullptr, outSize, memberName, archiveName, password, false);
+    return runCall(nullptr, outSize, memberName, -1, archiveName, password, false);
+}
+
+int extractMemberAt(unsigned char** outBuffer, uint32_t* outSize, uint32_t position, const char* archiveName,
+                    const char* password)
+{
+    if (!outBuffer || !outSize) return 0;
+    const PositionLabel label(position);
+    return runCall(outBuffer, outSize, label.text, position, archiveName, password, true);
+}
+
+int checkMemberAt(uint32_t* outSize, uint32_t position, const char* archiveName, const char* password)
+{
+    if (!outSize) return 0;
+    const PositionLabel label(position);
+    return runCall(nullptr, outSize, label.text, position, archiveName, password, false);
 }
 
 void setExtractorHooks(const ExtractorHooks* hooks) { state.hooks = hooks ? *hooks : DEFAULT_HOOKS; }

@@ -13,3 +13,10 @@ int extractMember(unsigned char** outBuffer, uint32_t* outSize, const char* memb
 // Same results, failure reasons and log lines as extractMember; *outSize is
 // the member's size on success, 0 on failure.
 int checkMember(uint32_t* outSize, const char* memberName, const char* archiveName, const char* password);
+
+// The same two for the member at a position in the archive: 0 for its first file
+// block, counted as listArchive() lists them. Tools address members this way,
+// since names that match alike (case, '/' and '\') cannot tell them apart.
+int extractMemberAt(unsigned char** outBuffer, uint32_t* outSize, uint32_t position, const char* archiveName,
+                    const char* password);
+int checkMemberAt(uint32_t* outSize, uint32_t position, const char* archiveName, const char* password);

@@ -53,6 +53,12 @@ TEST(ArchiveWalk, FindsMembersByNameAndPosition)
     EXPECT_EQ(extractBytes(archive, "DATA\\FIRST.TXT").data, text("one"));
     EXPECT_EQ(extractBytes(archive, "Data_Pic.JPG").data, text("picture"));
     EXPECT_EQ(extractBytes(archive, "twin").data, text("first twin"));
+    EXPECT_EQ(extractBytes(archive, "TWIN").data, text("first twin"));
+    EXPECT_EQ(extractBytesAt(archive, 3).data, text("second twin"));
+    EXPECT_EQ(extractBytesAt(archive, 0).data, text("one"));
+    Extraction past = extractBytesAt(archive, 4);
+    EXPECT_EQ(past.result, 0);
+    EXPECT_TRUE(logHas(past.log, kFailure + "#4< and allocated 0 Bytes of unused memory!")) << past.log;
 
     Extraction missing = extractBytes(archive, "absent.txt");
     EXPECT_EQ(missing.result, 0);

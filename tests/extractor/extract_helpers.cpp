@@ -48,7 +48,11 @@ const std::string& testTempDir() { return tempDir().path; }
 
 std::string defaultLogFile() { return testTempDir() + "/debug_unrar.txt"; }
 
-Extraction extractFile(const std::string& archivePath, const char* member, const char* password)
+namespace {
+
+// Runs one extraction call and gathers what it delivered and logged.
+template <typename Call>
+Extraction runExtraction(Call call)
 {
     (void)tempDirReady;
     logOpenOnce();
@@ -58,7 +62,7 @@ Extraction extractFile(const std::string& archivePath, const char* member, const
     Extraction e;
     unsigned char* buffer = reinterpret_cast<unsigned char*>(1);
     uint32_t size = 12345;
-    e.result = extractMember(&buffer, &size, member, archivePath.c_str(), password);
+    e.result = call(&buffer, &size);
     e.nullBuffer = buffer == nullptr;
     if (buffer)
         e.data.assign(buffer, buffer + size);
@@ -72,6 +76,15 @@ Extraction extractFile(const std::string& archivePath, const char* member, const
     return e;
 }
 
+}  // namespace
+
+Extraction extractFile(const std::string& archivePath, const char* member, const char* password)
+{
+    return runExtraction([&](unsigned char** buffer, uint32_t* size) {
+        return extractMember(buffer, size, member, archivePath.c_str(), password);
+    });
+}
+
 namespace {
 
 const Bytes* memoryArchive = nullptr;
@@ -83,16 +96,32 @@ FILE* openMemoryArchive(const char*)
     return fmemopen(const_cast<uint8_t*>(memoryArchive->data()), memoryArchive->size(), "rb");
 }
 
-}  // namespace
-
-Extraction extractBytes(const Bytes& archive, const char* member, const char* password)
+// Serves the archive from memory whatever name the call opens.
+template <typename Call>
+Extraction extractFromMemory(const Bytes& archive, Call call)
 {
     memoryArchive = &archive;
     ExtractorHooks hooks = {openMemoryArchive, malloc, free};
     setExtractorHooks(&hooks);
-    Extraction e = extractFile("archive.rar", member, password);
+    Extraction e = runExtraction(call);
     setExtractorHooks(nullptr);
     return e;
+}
+
+}  // namespace
+
+Extraction extractBytes(const Bytes& archive, const char* member, const char* password)
+{
+    return extractFromMemory(archive, [&](unsigned char** buffer, uint32_t* size) {
+        return extractMember(buffer, size, member, "archive.rar", password);
+    });
+}
+
+Extraction extractBytesAt(const Bytes& archive, uint32_t position, const char* password)
+{
+    return extractFromMemory(archive, [&](unsigned char** buffer, uint32_t* size) {
+        return extractMemberAt(buffer, size, position, "archive.rar", password);
+    });
 }
 
 bool logHas(const std::string& log, const std::string& text)

@@ -18,6 +18,7 @@ struct Extraction {
 
 Extraction extractFile(const std::string& archivePath, const char* member, const char* password = nullptr);
 Extraction extractBytes(const Bytes& archive, const char* member, const char* password = nullptr);
+Extraction extractBytesAt(const Bytes& archive, uint32_t position, const char* password = nullptr);
 
 // " - text\n" entries in order, without their time and line.
 bool logHas(const std::string& log, const std::string& text);

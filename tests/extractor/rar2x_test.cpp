@@ -3,6 +3,7 @@
 #include "extract_helpers.h"
 
 #include "tools/rar2x/output_path.h"
+#include "tools/rar2x/printable_name.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
         {"..", nullptr},
         {"", nullptr},
         {"./", nullptr},
+        {"line\nbreak.txt", nullptr},
+        {"bell\a", nullptr},
+        {"del\x7f", nullptr},
+        {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
     };
     for (const Case& c : cases) {
         std::string path;
@@ -44,15 +49,39 @@ TEST(Rar2xPaths, MemberNamesBecomeSafeRelativePaths)
     }
 }
 
+TEST(Rar2xNames, ShownWithoutWhatATerminalWouldActOn)
+{
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"exe\\test.exe", "exe\\test.exe"},
+        {"a\nOK     b", "a\\x0AOK     b"},
+        {"\x1b[2J\r\x7f", "\\x1B[2J\\x0D\\x7F"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xC2\\x9B31m"},                                  // C1 control in UTF-8
+        {"\xe2\x80\xaetxt.exe", "\\xE2\\x80\\xAEtxt.exe"},  // right-to-left override
+        {"\x8e\xc3", "\\x8E\\xC3"},                         // not UTF-8, and cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},                         // overlong '/'
+        {std::string("nul\0", 4), "nul\\x00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printableName(c.name), c.shown) << c.shown;
+}
+
 struct ToolRun {
     int status;
     std::string out;
 };
 
-// Runs rar2x in dir with its stdout captured.
-ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir())
+// Runs rar2x in dir with its stdout and stderr captured, after the shell
+// commands in setUp (limits, redirections).
+ToolRun rar2x(const std::vector<std::string>& args, const std::string& dir = testTempDir(),
+              const std::string& setUp = "")
 {
-    std::string command = "cd '" + dir + "' && '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
+    std::string command = "cd '" + dir + "' && " + setUp + " '" DEMO_BINARY_DIR "/tools/rar2x/rar2x'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     ToolRun run{-1, ""};
@@ -152,6 +181,13 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
     std::filesystem::remove_all(dir);
 }
 
+Bytes archiveOf(const std::vector<MemberBlock>& blocks)
+{
+    ArchiveSpec spec;
+    spec.blocks = blocks;
+    return buildArchive(spec);
+}
+
 std::string writeArchive(const std::string& name, const Bytes& archive)
 {
     std::string path = testTempDir() + "/" + name;
@@ -202,6 +238,98 @@ TEST_F(Rar2x, DamagedBlocksReportedWithTheirOffset)
         }
     }
     EXPECT_EQ(rar2x({"t", writeArchive("whole.rar", whole)}).status, 0);
+}
+
+// Names that match alike for the extractor still are different members:
+// each is tested and extracted as itself.
+TEST_F(Rar2x, MembersWhoseNamesMatchAlikeAreKeptApart)
+{
+    MemberBlock broken = storedMember("README.TXT", text("second"));
+    broken.fileCrc ^= 1;
+    std::string path = writeArchive("twins.rar", archiveOf({storedMember("readme.txt", text("first")), broken,
+                                                            storedMember("Readme.Txt", text("third"))}));
+    ToolRun tested = rar2x({"t", path});
+    EXPECT_EQ(tested.status, 1);
+    EXPECT_NE(tested.out.find("OK     readme.txt  (5 bytes"), std::string::npos) << tested.out;
+    EXPECT_NE(tested.out.find("FAILED README.TXT: CRC32 error"), std::string::npos) << tested.out;
+    EXPECT_NE(tested.out.find("OK     Readme.Txt  (5 bytes"), std::string::npos) << tested.out;
+
+    std::string dir = testTempDir() + "/twins";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(rar2x({"x", path}, dir).status, 1);
+    EXPECT_EQ(readText(dir + "/readme.txt"), "first");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/README.TXT"));
+    EXPECT_EQ(readText(dir + "/Readme.Txt"), "third");
+
+    // A name given picks the member stored exactly so, else all that match it.
+    EXPECT_EQ(rar2x({"p", path, "Readme.Txt"}).out, "third");
+    ToolRun folded = rar2x({"t", path, "README.txt"});
+    EXPECT_EQ(folded.status, 1);
+    EXPECT_NE(folded.out.find("OK     readme.txt"), std::string::npos) << folded.out;
+    EXPECT_NE(folded.out.find("OK     Readme.Txt"), std::string::npos) << folded.out;
+    ToolRun missing = rar2x({"t", path, "other.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("FAILED other.txt: member not found"), std::string::npos) << missing.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Rar2x, ControlCharactersInNamesAreShownEscapedAndNeverCreated)
+{
+    std::string path = writeArchive("controls.rar", archiveOf({storedMember("a\nOK     forged", text("1")),
+                                                               storedMember("\x1b]0;title\x07", text("2"))}));
+    for (const char* command : {"l", "t", "x"}) {
+        std::string dir = testTempDir() + "/controls";
+        std::filesystem::create_directories(dir);
+        ToolRun run = rar2x({command, path}, dir);
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << command << run.out;
+        EXPECT_EQ(run.out.find('\x07'), std::string::npos) << command << run.out;
+        EXPECT_EQ(run.out.find("\nOK     forged"), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("a\\x0AOK     forged"), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("\\x1B]0;title\\x07"), std::string::npos) << command << run.out;
+        if (*command == 'x') {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no file made of a name with control characters";
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// A file size limit makes writes fail past its first few kilobytes, as a full
+// disk would.
+const std::string SMALL_FILES_ONLY = "trap '' XFSZ; ulimit -f 8;";
+
+TEST_F(Rar2x, FailedWritesLeaveNoPartialFileAndReplacingKeepsHardLinks)
+{
+    namespace fs = std::filesystem;
+    std::string dir = testTempDir() + "/replace";
+    fs::create_directories(dir + "/exe");
+    ToolRun cut = rar2x({"x", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir, SMALL_FILES_ONLY);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.out.find("FAILED exe\\test.exe: cannot write exe/test.exe: File too large"), std::string::npos)
+        << cut.out;
+    EXPECT_TRUE(fs::is_empty(dir + "/exe")) << "neither the file nor a temporary one is left";
+
+    std::ofstream(dir + "/exe/test.exe") << "mine";
+    fs::create_hard_link(dir + "/exe/test.exe", dir + "/linked.exe");
+    EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir, SMALL_FILES_ONLY).status, 1);
+    EXPECT_EQ(readText(dir + "/exe/test.exe"), "mine");
+    EXPECT_EQ(fs::hard_link_count(dir + "/linked.exe"), 2u);
+
+    EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir).status, 0);
+    EXPECT_EQ(fs::file_size(dir + "/exe/test.exe"), 45056u);
+    EXPECT_EQ(readText(dir + "/linked.exe"), "mine") << "replaced, not rewritten through the other link";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/exe"), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+TEST_F(Rar2x, OutputThatCannotBeWrittenFails)
+{
+    for (const char* command : {"l", "t", "p"}) {
+        std::string line = "'" DEMO_BINARY_DIR "/tools/rar2x/rar2x' " + std::string(command) + " '" +
+                           repoFixture("Rar2.rar") + "' >/dev/full 2>/dev/null";
+        int status = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    }
 }
 
 TEST_F(Rar2x, PrintsMemberBytes)

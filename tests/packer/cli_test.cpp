@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "extractor/archive_list.h"
 #include "pack_samples.h"
 
 namespace {
@@ -17,7 +18,8 @@ const std::string TOOL = DEMO_BINARY_DIR "/tools/rar2pack/rar2pack";
 int run(const std::string& args, std::string* errors = nullptr)
 {
     std::string errFile = tempPath("stderr.txt");
-    int status = std::system((TOOL + " " + args + " 2>" + errFile + " >/dev/null").c_str());
+    // A walk that never ends fails the test instead of stalling the suite.
+    int status = std::system(("timeout 120 " + TOOL + " " + args + " 2>" + errFile + " >/dev/null").c_str());
     if (errors) {
         std::ifstream in(errFile);
         errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -102,6 +104,49 @@ TEST_F(Cli, ClearErrors)
     EXPECT_NE(errors.find("backslash"), std::string::npos);
     EXPECT_EQ(run("a " + root + "/x.rar " + root + "/assets/a.txt " + root + "/assets/a.txt", &errors), 1);
     EXPECT_NE(errors.find("two members would be stored as a.txt"), std::string::npos);
+}
+
+// The extractor finds members ignoring case and separators; names it would
+// take for one are refused like exact duplicates.
+TEST_F(Cli, RefusesNamesFoundAsOne)
+{
+    for (const char* dir : {"/c1", "/c2", "/c3/A", "/c4"}) fs::create_directories(root + dir);
+    writeFile(root + "/c1/a.txt", {1});
+    writeFile(root + "/c2/A.TXT", {2});
+    writeFile(root + "/c3/A/B", {3});
+    writeFile(root + "/c4/a_b", {4});
+    std::string errors;
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c1 " + root + "/c2", &errors), 1);
+    EXPECT_NE(errors.find("members a.txt and A.TXT would be stored under names found as one"), std::string::npos)
+        << errors;
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c3 " + root + "/c4", &errors), 1);
+    EXPECT_NE(errors.find("members A/B and a_b"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(root + "/x.rar"));
+    EXPECT_EQ(run("a " + root + "/x.rar " + root + "/c1 " + root + "/c3", &errors), 0) << errors;
+}
+
+// Links to a parent once made the walk endless; now each folder is walked
+// once, links to folders are skipped with a word, links to files are stored
+// as the file's content.
+TEST_F(Cli, WalksEachFolderOnceAndSkipsFolderLinks)
+{
+    fs::create_directory_symlink("..", root + "/assets/up");
+    fs::create_directory_symlink("../../assets", root + "/assets/pics/again");
+    fs::create_symlink("a.txt", root + "/assets/same.txt");
+    fs::create_symlink("missing", root + "/assets/broken");
+    std::string archive = root + "/out.rar", errors;
+    ASSERT_EQ(run("a -m1 " + archive + " " + root + "/assets " + root + "/assets", &errors), 0) << errors;
+    EXPECT_NE(errors.find("warning: skipped " + root + "/assets/up: a link to a folder is not followed"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("skipped " + root + "/assets/pics/again: a link"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("skipped " + root + "/assets: folder already added"), std::string::npos) << errors;
+
+    ArchiveListing listing;
+    ASSERT_EQ(listArchive(archive.c_str(), listing), LIST_OK);
+    std::vector<std::string> names;
+    for (const ArchiveMember& m : listing.members) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "pics/b.jpg", "same.txt"}));
 }
 
 }  // namespace

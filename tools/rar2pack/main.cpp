@@ -137,8 +137,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<rar2pack::PackMember> members;
+    std::vector<std::string> warnings;
     std::string error;
-    if (!rar2pack::collectMembers(args.inputs, fixedTime, members, error)) {
+    bool collected = rar2pack::collectMembers(args.inputs, fixedTime, members, warnings, error);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "rar2pack: warning: %s\n", warning.c_str());
+    if (!collected) {
         std::fprintf(stderr, "rar2pack: %s\n", error.c_str());
         return 1;
     }

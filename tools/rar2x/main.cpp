@@ -5,8 +5,10 @@
 #include "extractor/extractor.h"
 #include "extractor/extractor_status.h"
 #include "tools/rar2x/output_path.h"
+#include "tools/rar2x/printable_name.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +29,8 @@ const char* const USAGE =
     "  t  test: extract each member to memory and check its CRC\n"
     "  x  extract to files below the current folder (-o overwrites existing files)\n"
     "  p  print members to standard output\n"
-    "Exit status: 0 all good, 1 some member failed, 2 usage or unreadable archive.\n";
+    "Exit status: 0 all good, 1 some member failed or the output could not be written,\n"
+    "2 usage or unreadable archive.\n";
 
 struct Options {
     char command = 0;
@@ -68,7 +71,7 @@ int listMembers(const ArchiveListing& listing)
         double ratio = m.unpackedSize ? 100.0 * m.packedSize / m.unpackedSize : 0.0;
         printf("%10u %10u %5.1f%% %4X %2u.%u %05X %08X %10lld %10lld  %s%s%s\n", m.unpackedSize, m.packedSize, ratio,
                m.method, m.unpackVersion / 10, m.unpackVersion % 10, m.flags, m.fileCrc, (long long)m.headerOffset,
-               (long long)m.dataOffset, m.name.c_str(), isDirectory(m) ? "/" : "",
+               (long long)m.dataOffset, printableName(m.name).c_str(), isDirectory(m) ? "/" : "",
                m.headerCrcOk ? "" : "  (header CRC mismatch)");
     }
     return EXIT_ALL_GOOD;
@@ -90,24 +93,32 @@ struct Extracted {
     ~Extracted() { free(data); }
 };
 
+// A member as the tool addresses it: by its position, since several members
+// may share a name as the extractor matches names.
+struct Selected {
+    uint32_t position;
+    const ArchiveMember* member;
+    std::string shownName() const { return printableName(member->name); }
+};
+
 // keep false: the member is only checked, its bytes not kept (out.data stays null).
-bool extract(const Options& options, const std::string& name, Extracted& out, DecodeStats& stats, bool keep = true)
+bool extract(const Options& options, const Selected& s, Extracted& out, DecodeStats& stats, bool keep = true)
 {
     stats = {};
     setDecodeStats(&stats);
-    int ok = keep ? extractMember(&out.data, &out.size, name.c_str(), options.archive, options.password)
-                  : checkMember(&out.size, name.c_str(), options.archive, options.password);
+    int ok = keep ? extractMemberAt(&out.data, &out.size, s.position, options.archive, options.password)
+                  : checkMemberAt(&out.size, s.position, options.archive, options.password);
     setDecodeStats(nullptr);
-    if (!ok) fprintf(stderr, "FAILED %s: %s\n", name.c_str(), extractorFailureReason());
+    if (!ok) fprintf(stderr, "FAILED %s: %s\n", s.shownName().c_str(), extractorFailureReason());
     return ok;
 }
 
-bool testMember(const Options& options, const std::string& name)
+bool testMember(const Options& options, const Selected& s)
 {
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats, false)) return false;
-    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", name.c_str(), out.size,
+    if (!extract(options, s, out, stats, false)) return false;
+    printf("OK     %s  (%u bytes; LZ table blocks %u, multimedia table blocks %u)\n", s.shownName().c_str(), out.size,
            stats.lzTableBlocks, stats.multimediaTableBlocks);
     return true;
 }
@@ -123,43 +134,93 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
-bool extractToFile(const Options& options, const std::string& name, bool directory)
+bool extractToFile(const Options& options, const Selected& s)
 {
+    std::string name = s.shownName();
     std::string path;
-    if (!memberOutputPath(name, path)) {
-        fprintf(stderr, "FAILED %s: unsafe path, not extracted\n", name.c_str());
+    if (!memberOutputPath(s.member->name, path)) {
+        fprintf(stderr, "FAILED %s: unsafe name (absolute, with '..' or control characters), not extracted\n",
+                name.c_str());
         return false;
     }
-    if (directory) {
+    if (isDirectory(*s.member) && s.member->unpackedSize == 0) {
         bool made = createOutputDirectory(path);
         if (!made) fprintf(stderr, "FAILED %s: cannot create the folder\n", name.c_str());
         return made;
     }
     Extracted out;
     DecodeStats stats;
-    if (!extract(options, name, out, stats)) return false;
-    int fd = -1;
-    switch (createOutputFile(path, options.overwrite, fd)) {
-    case CREATE_EXISTS:
-        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), path.c_str());
-        return false;
-    case CREATE_FAILED: fprintf(stderr, "FAILED %s: cannot create %s\n", name.c_str(), path.c_str()); return false;
-    case CREATE_OK: break;
+    if (!extract(options, s, out, stats)) return false;
+    OutputFile file;
+    CreateResult result = createOutputFile(path, options.overwrite, file);
+    if (result == CREATE_OK) {
+        if (writeAll(file.fd, out.data, out.size))
+            result = commitOutputFile(file);
+        else {
+            discardOutputFile(file);
+            result = CREATE_FAILED;
+        }
     }
-    bool written = writeAll(fd, out.data, out.size);
-    written = close(fd) == 0 && written;
-    if (!written)
-        fprintf(stderr, "FAILED %s: cannot write %s\n", name.c_str(), path.c_str());
-    else
-        printf("%s\n", path.c_str());
-    return written;
+    std::string shownPath = printableName(path);
+    switch (result) {
+    case CREATE_EXISTS:
+        fprintf(stderr, "SKIPPED %s: %s exists (-o overwrites)\n", name.c_str(), shownPath.c_str());
+        return false;
+    case CREATE_FAILED:
+        fprintf(stderr, "FAILED %s: cannot write %s: %s\n", name.c_str(), shownPath.c_str(), strerror(errno));
+        return false;
+    case CREATE_OK: printf("%s\n", shownPath.c_str()); return true;
+    }
+    return false;
 }
 
-bool printMember(const Options& options, const std::string& name)
+bool printMember(const Options& options, const Selected& s)
 {
     Extracted out;
     DecodeStats stats;
-    return extract(options, name, out, stats) && writeAll(STDOUT_FILENO, out.data, out.size);
+    if (!extract(options, s, out, stats)) return false;
+    if (writeAll(STDOUT_FILENO, out.data, out.size)) return true;
+    fprintf(stderr, "FAILED %s: cannot write to standard output: %s\n", s.shownName().c_str(), strerror(errno));
+    return false;
+}
+
+// The members a name on the command line selects: those stored under exactly
+// that name, else those the extractor's matching takes for it (case, '/',
+// '\'). False when there is none.
+bool selectByName(const ArchiveListing& listing, const std::string& name, std::vector<Selected>& selected)
+{
+    size_t before = selected.size();
+    for (bool exact : {true, false}) {
+        for (size_t i = 0; i < listing.members.size(); ++i) {
+            const ArchiveMember& m = listing.members[i];
+            if (exact ? m.name == name : namesMatch(name.c_str(), m.name.c_str()))
+                selected.push_back({uint32_t(i), &m});
+        }
+        if (selected.size() > before) return true;
+    }
+    return false;
+}
+
+// Tests, extracts or prints the members named on the command line, or all.
+int runOnMembers(const Options& options, const ArchiveListing& listing)
+{
+    bool allGood = true;
+    std::vector<Selected> selected;
+    for (const std::string& name : options.members) {
+        if (!selectByName(listing, name, selected)) {
+            fprintf(stderr, "FAILED %s: member not found\n", printableName(name).c_str());
+            allGood = false;
+        }
+    }
+    if (options.members.empty())
+        for (size_t i = 0; i < listing.members.size(); ++i) selected.push_back({uint32_t(i), &listing.members[i]});
+    for (const Selected& s : selected) {
+        bool ok = options.command == 't'   ? testMember(options, s)
+                  : options.command == 'x' ? extractToFile(options, s)
+                                           : printMember(options, s);
+        allGood = allGood && ok;
+    }
+    return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
 }
 
 }  // namespace
@@ -181,26 +242,12 @@ int main(int argc, char** argv)
     case LIST_NOT_RAR: fprintf(stderr, "rar2x: %s is not a RAR 2.x archive\n", options.archive); return EXIT_USAGE;
     case LIST_OK: break;
     }
-    if (options.command == 'l') {
-        int status = listMembers(listing);
-        return walkedWhole(options, listing) ? status : EXIT_MEMBER_FAILED;
+    int status = options.command == 'l' ? listMembers(listing) : runOnMembers(options, listing);
+    if (!walkedWhole(options, listing)) status = EXIT_MEMBER_FAILED;
+    // Lines lost to a full disk or a closed pipe are a failure like any other.
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "rar2x: cannot write to standard output: %s\n", strerror(errno));
+        return EXIT_MEMBER_FAILED;
     }
-
-    std::vector<std::string> names = options.members;
-    std::vector<bool> directories(names.size(), false);
-    if (names.empty()) {
-        for (const ArchiveMember& m : listing.members) {
-            names.push_back(m.name);
-            directories.push_back(isDirectory(m) && m.unpackedSize == 0);
-        }
-    }
-    bool allGood = true;
-    for (size_t i = 0; i < names.size(); ++i) {
-        bool ok = options.command == 't'   ? testMember(options, names[i])
-                  : options.command == 'x' ? extractToFile(options, names[i], directories[i])
-                                           : printMember(options, names[i]);
-        allGood = allGood && ok;
-    }
-    allGood = walkedWhole(options, listing) && allGood;
-    return allGood ? EXIT_ALL_GOOD : EXIT_MEMBER_FAILED;
+    return status;
 }
