@@ -10,9 +10,6 @@
 namespace {
 
 constexpr Rgb BACKGROUND = {220, 160, 60};
-constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb WHITE = {255, 255, 255};
-constexpr Rgb GREEN = {0, 255, 0};
 
 // At time 0 the lattice reaches at most 1.16 view units out from the
 // centre, so columns near the edges show the background alone.
@@ -128,8 +125,7 @@ TEST_F(SceneCTest, BannerSpansRowsBetweenItsEdgesAtMinus0_8878AndMinus0_5122)
 TEST_F(SceneCTest, BackgroundDriftsOnACircleOfRadiusOneTenthStartingStraightUp)
 {
     // Quadrants told apart under any number of cubes: red for the left half, blue for the top half.
-    textureSlots[SLOT_SILK_BACKGROUND] =
-        makeTexture(2, 2, {{255, 0, 0}, {0, 0, 0}, {255, 0, 255}, {0, 0, 255}});
+    textureSlots[SLOT_SILK_BACKGROUND] = makeTexture(2, 2, {{255, 0, 0}, {0, 0, 0}, {255, 0, 255}, {0, 0, 255}});
     const auto isLeft = [](Rgba c) { return c.r > c.g + 10; };
     const auto isTop = [](Rgba c) { return c.b > c.g + 10; };
     struct Case {

@@ -10,12 +10,9 @@
 
 namespace {
 
-constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb WHITE = {255, 255, 255};
-constexpr Rgb GREEN = {0, 255, 0};
 constexpr double PI = 3.14159265358979;
 
-int columnOf(double x) { return int(std::lround((x * 0.75 + 1) * 400)); }
+// The view height at the centre of a pixel row.
 double yOfRow(double row) { return (row + 0.5) / 300 - 1; }
 
 class SceneETest : public GlTest {
@@ -96,8 +93,8 @@ TEST_F(SceneHTest, LogoScaleAndAlphaFollowThePulse)
         int first = 0, last = WIDTH - 1;
         while (first < WIDTH && pixel(shown, first, 150).r < 100) ++first;
         while (last >= 0 && pixel(shown, last, 150).r < 100) --last;
-        EXPECT_NEAR(first, columnOf(left), 1);
-        EXPECT_NEAR(last + 1, columnOf(right), 1);
+        EXPECT_NEAR(first, columnOf(float(left)), 1);
+        EXPECT_NEAR(last + 1, columnOf(float(right)), 1);
     }
 }
 
@@ -135,7 +132,7 @@ TEST_F(SceneHTest, BandSweepsWithinSevenTenthsCarryingThePictureOnItsCentre)
 
         // Beside the picture, inside the band, only red survives.
         const int middle = (lines[0] + lines[1]) / 2;
-        const Rgba besides = pixel(shown, columnOf(0.65), middle);
+        const Rgba besides = pixel(shown, columnOf(0.65f), middle);
         EXPECT_LE(besides.g, 1) << besides;
         EXPECT_LE(besides.b, 1) << besides;
     }
