@@ -30,32 +30,55 @@ protected:
     }
 };
 
-// How many cubes of the unturned lattice at the given scale the eye ray
-// through the centre of pixel (x, y) pierces; -1 when the ray passes within
-// a quarter pixel of a cube's edge, where rasterisation may go either way.
-int cubesPiercedAt(int x, int y, double scale)
+// Where the lattice stands: turned by angle about axis, then scaled, around
+// its centre 5 units in front of the eye.
+struct LatticePose {
+    double angleDegrees;
+    double axis[3];
+    double scale;
+};
+
+// The pose the draw's own formulas give for a clock value.
+LatticePose poseAt(double time) { return {4 * time, {std::sin(0.1 * time), 1, -1}, 6 + std::sin(0.02 * time)}; }
+
+// How many cube faces the eye ray through pixel (x, y) crosses beyond the
+// near plane; -1 when the ray passes within a quarter pixel of a cube's edge
+// or of the near plane, where rasterisation may go either way.
+int faceLayersAt(int x, int y, const LatticePose& pose)
 {
+    const double length =
+        std::sqrt(pose.axis[0] * pose.axis[0] + pose.axis[1] * pose.axis[1] + pose.axis[2] * pose.axis[2]);
+    const double u[3] = {pose.axis[0] / length, pose.axis[1] / length, pose.axis[2] / length};
+    const double angle = pose.angleDegrees * 3.14159265358979 / 180;
+    // From the eye's frame into the lattice's: the inverse turn, then the inverse scale.
+    const auto intoLattice = [&](const double v[3], double out[3]) {
+        const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        for (int a = 0; a < 3; ++a)
+            out[a] =
+                (v[a] * std::cos(angle) - cross[a] * std::sin(angle) + u[a] * dot * (1 - std::cos(angle))) / pose.scale;
+    };
     const auto count = [&](double px, double py) {
-        const double dx = (px / 400 - 1) * 4.0 / 3.0;  // the ray (dx, dy, -1) in eye space
-        const double dy = py / 300 - 1;
-        const double half = 0.03 * scale;
-        int pierced = 0;
+        // The ray is t * (dx, dy, -1): t is the depth in front of the eye, and the near plane lies at t = 1.
+        const double eye[3] = {0, 0, 5}, direction[3] = {(px / 400 - 1) * 4.0 / 3.0, py / 300 - 1, -1};
+        double origin[3], step[3];
+        intoLattice(eye, origin);
+        intoLattice(direction, step);
+        int layers = 0;
         for (int i = -4; i <= 4; ++i)
             for (int j = -4; j <= 4; ++j)
                 for (int k = -4; k <= 4; ++k) {
-                    const double cx = 0.1 * k * scale, cy = 0.1 * j * scale, cz = -5 + 0.1 * i * scale;
-                    // Slabs along z first (t is the distance in front of the eye), then x and y.
-                    double enter = -(cz + half), leave = -(cz - half);
-                    const auto clip = [&](double d, double c) {
-                        const double a = (c - half) / d, b = (c + half) / d;
-                        enter = std::max(enter, std::min(a, b));
-                        leave = std::min(leave, std::max(a, b));
-                    };
-                    clip(dx, cx);
-                    clip(dy, cy);
-                    if (enter < leave) ++pierced;
+                    const double centre[3] = {0.1 * k, 0.1 * j, 0.1 * i};
+                    double enter = -1e9, leave = 1e9;
+                    for (int a = 0; a < 3; ++a) {
+                        const double near = (centre[a] - 0.03 - origin[a]) / step[a];
+                        const double far = (centre[a] + 0.03 - origin[a]) / step[a];
+                        enter = std::max(enter, std::min(near, far));
+                        leave = std::min(leave, std::max(near, far));
+                    }
+                    if (enter < leave) layers += (enter > 1) + (leave > 1);
                 }
-        return pierced;
+        return layers;
     };
     const int centre = count(x + 0.5, y + 0.5);
     for (double ox : {0.25, 0.75})
@@ -73,35 +96,51 @@ int darkened(int channel, int faceLayers)
     return int(value);
 }
 
+// Along the middle row and the middle column, every pixel whose ray clearly
+// crosses or misses each face must show the background darkened once per
+// face. Returns the most faces seen on one pixel.
+int expectDarkenedFaceByFace(const LatticePose& pose)
+{
+    const std::vector<uint8_t> shown = offscreenReadPixels();
+    int probes = 0, deepest = 0;
+    const auto check = [&](int x, int y) {
+        const int layers = faceLayersAt(x, y, pose);
+        if (layers < 0) return;
+        ++probes;
+        deepest = std::max(deepest, layers);
+        const Rgba got = GlTest::pixel(shown, x, y);
+        const Rgb expected = {uint8_t(darkened(BACKGROUND.r, layers)), uint8_t(darkened(BACKGROUND.g, layers)),
+                              uint8_t(darkened(BACKGROUND.b, layers))};
+        EXPECT_TRUE(sameColour(got, expected, 2))
+            << "pixel (" << x << ", " << y << ") behind " << layers << " faces: " << got;
+    };
+    for (int x = 0; x < GlTest::WIDTH; ++x) check(x, 300);
+    for (int y = 0; y < GlTest::HEIGHT; y += 2) check(400, y);
+    EXPECT_GT(probes, 800);
+    return deepest;
+}
+
 TEST_F(SceneCTest, AtTimeZeroTheUnturnedLatticeOfScaleSixDarkensByNinetyPercentPlusASeventhOfAHundredthPerFace)
 {
     sceneC.time = 123;
     sceneC.draw();
     EXPECT_EQ(sceneC.time, 0.0f);
     savePng(picturePath("scene_c_lattice.png"));
-    const std::vector<uint8_t> shown = offscreenReadPixels();
-
-    // Along the middle row and the middle column, every pixel whose ray
-    // clearly crosses or misses each cube; a cube adds a front and a back face
-    // (its sides are edge-on or, off the axis, crossed in place of one).
-    int probes = 0, deepest = 0;
-    const auto check = [&](int x, int y) {
-        const int cubes = cubesPiercedAt(x, y, 6);
-        if (cubes < 0) return;
-        ++probes;
-        deepest = std::max(deepest, cubes);
-        const Rgba got = pixel(shown, x, y);
-        const Rgb expected = {uint8_t(darkened(BACKGROUND.r, 2 * cubes)), uint8_t(darkened(BACKGROUND.g, 2 * cubes)),
-                              uint8_t(darkened(BACKGROUND.b, 2 * cubes))};
-        EXPECT_TRUE(sameColour(got, expected, 2))
-            << "pixel (" << x << ", " << y << ") behind " << cubes << " cubes: " << got;
-    };
-    for (int x = 0; x < WIDTH; ++x) check(x, 300);
-    for (int y = 0; y < HEIGHT; y += 2) check(400, y);
-    EXPECT_GT(probes, 900);
-    EXPECT_EQ(deepest, 9) << "the ray through the centre crosses the whole middle column";
+    const int deepest = expectDarkenedFaceByFace({0, {0, 1, -1}, 6});
+    EXPECT_EQ(deepest, 18) << "the ray through the centre crosses the front and back of the whole middle column";
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(SceneCTest, LatticeTurnsAboutItsWanderingAxisAndBreathes)
+{
+    for (float ms : {600.0f, 5000.0f, 7453.0f}) {
+        SCOPED_TRACE(testing::Message() << "elapsedMs " << ms);
+        elapsedMs = ms;
+        sceneC.draw();
+        EXPECT_FLOAT_EQ(sceneC.time, ms / 20);
+        expectDarkenedFaceByFace(poseAt(ms / 20));
+    }
 }
 
 TEST_F(SceneCTest, BannerSpansRowsBetweenItsEdgesAtMinus0_8878AndMinus0_5122)
