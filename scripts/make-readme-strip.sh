@@ -9,18 +9,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Moments in milliseconds of music, one or more per scene on screen so far:
-# scene A's opening picture, its waving band and its particles, scene B's tunnel.
-# Add a moment here as each further scene lands.
-times=(9000 16500 27000 32300)
+# scene A's opening picture, its waving band and its particles, scene B's
+# tunnel, scene C's lattice, scene E's picture, scene H's closing logo.
+# Add a moment here, in time order, as each further scene lands.
+times=(9000 16500 27000 32300 40300 70000 104900)
+per_row=4
 # The demo's own pace: fades and particles step once per frame.
 fps=60
+shots=0
 for ms in "${times[@]}"; do
   frame=$(( ms * fps / 1000 ))
   ./$run/capture --data "$run" --fps $fps --size 400x300 --from "$ms" --to "$ms" --frames "$work/$ms" 2>/dev/null
-  cp "$work/$ms/frame-$(printf %06d "$frame").png" "$work/shot-$ms.png"
+  cp "$work/$ms/frame-$(printf %06d "$frame").png" "$work/shot-$(printf %03d "$shots").png"
+  shots=$((shots + 1))
 done
 
-inputs=()
-for ms in "${times[@]}"; do inputs+=(-i "$work/shot-$ms.png"); done
-ffmpeg -loglevel error -y "${inputs[@]}" -filter_complex "hstack=inputs=${#times[@]}" docs/frames.png
+rows=$(( (shots + per_row - 1) / per_row ))
+ffmpeg -loglevel error -y -i "$work/shot-%03d.png" -vf "tile=${per_row}x${rows}" -frames:v 1 docs/frames.png
 echo "make-readme-strip: wrote docs/frames.png"
