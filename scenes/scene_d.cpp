@@ -39,8 +39,13 @@ struct CreditPicture {
     float scale;  // 1: drawn at its own size
 };
 constexpr CreditPicture CREDIT_PICTURES[] = {
-    {2, SLOT_CREDIT_HALVO, 0, 0.2f, 1},         {2, SLOT_CREDIT_TREMAL, -0.3f, -0.4f, 1},
-    {3, SLOT_CREDIT_PESSA, -0.3f, 0.2f, 1},     {3, SLOT_CREDIT_DORLENK, 0, -0.2f, 1},
+    // code
+    {2, SLOT_CREDIT_HALVO, 0, 0.2f, 1},
+    {2, SLOT_CREDIT_TREMAL, -0.3f, -0.4f, 1},
+    // graphics
+    {3, SLOT_CREDIT_PESSA, -0.3f, 0.2f, 1},
+    {3, SLOT_CREDIT_DORLENK, 0, -0.2f, 1},
+    // music
     {4, SLOT_CREDIT_MIRT, -0.3f, -0.15f, 0.8f},
 };
 

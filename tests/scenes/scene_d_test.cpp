@@ -32,8 +32,8 @@ struct ViewPoint {
 };
 constexpr ViewPoint BACKDROP_PROBE = {-0.5f, -0.9f};
 constexpr ViewPoint FRAME_PROBE = {-1.0f, -0.9f};
-constexpr ViewPoint BAR_PROBE = {0.1f, 0.75f};    // right of the strips, left of the tube
-constexpr ViewPoint RULE_PROBE = {0.1f, 0.62f};   // on the white line under the strips
+constexpr ViewPoint BAR_PROBE = {0.1f, 0.75f};   // right of the strips, left of the tube
+constexpr ViewPoint RULE_PROBE = {0.1f, 0.62f};  // on the white line under the strips
 constexpr ViewPoint STRIP_PROBE = {-0.4f, 0.75f};
 
 // The credit pictures by slot, each with a point only it covers within its own section.
@@ -44,10 +44,8 @@ struct Credit {
     ViewPoint probe;
 };
 constexpr Credit CREDITS[5] = {
-    {SLOT_CREDIT_HALVO, 2, {250, 200, 0}, {-0.2f, 0.35f}},
-    {SLOT_CREDIT_TREMAL, 2, {0, 200, 250}, {-0.3f, -0.5f}},
-    {SLOT_CREDIT_PESSA, 3, {200, 0, 250}, {-0.5f, 0.35f}},
-    {SLOT_CREDIT_DORLENK, 3, {250, 250, 250}, {0.2f, -0.4f}},
+    {SLOT_CREDIT_HALVO, 2, {250, 200, 0}, {-0.2f, 0.35f}},   {SLOT_CREDIT_TREMAL, 2, {0, 200, 250}, {-0.3f, -0.5f}},
+    {SLOT_CREDIT_PESSA, 3, {200, 0, 250}, {-0.5f, 0.35f}},   {SLOT_CREDIT_DORLENK, 3, {250, 250, 250}, {0.2f, -0.4f}},
     {SLOT_CREDIT_MIRT, 4, {100, 250, 100}, {-0.3f, -0.15f}},
 };
 
@@ -118,7 +116,8 @@ TEST_F(SceneDTest, BeatFrameLightsTheBackdropAndDrawsBarAndTubeButNoStripOrCredi
     EXPECT_TRUE(sameColour(colourAt(RULE_PROBE), {191, 153, 204})) << colourAt(RULE_PROBE);
     EXPECT_TRUE(sameColour(colourAt(STRIP_PROBE), {95, 0, 127})) << "no strip: " << colourAt(STRIP_PROBE);
     for (const Credit& credit : CREDITS)
-        EXPECT_TRUE(sameColour(colourAt(credit.probe), LIT)) << "slot " << credit.slot << ": " << colourAt(credit.probe);
+        EXPECT_TRUE(sameColour(colourAt(credit.probe), LIT))
+            << "slot " << credit.slot << ": " << colourAt(credit.probe);
     EXPECT_EQ(demoRand(), numbers[0]) << "a beat frame takes no numbers, even on a reveal frame";
 
     // The white translucent lines lift the green of the backdrop right of the pictures.
@@ -269,7 +268,7 @@ TEST_F(SceneDTest, SliceRevealedOnlyWhenTheWholeTimeIsAMultipleOfFourAndOnlyInIt
         int grown;  // the strip that gains a slice, or -1
     };
     const Case cases[] = {
-        {0.5f, 2, 0},    {3.5f, 2, -1},    {1000.5f, 2, 0}, {1001.5f, 2, -1}, {1002.5f, 2, -1},
+        {0.5f, 2, 0},     {3.5f, 2, -1},   {1000.5f, 2, 0}, {1001.5f, 2, -1}, {1002.5f, 2, -1},
         {1003.9f, 2, -1}, {1004.1f, 2, 0}, {1000.5f, 3, 1}, {1000.5f, 4, 2},  {1000.5f, 1, -1},
     };
     for (const Case& c : cases) {
