@@ -169,6 +169,11 @@ TEST_F(SceneDTest, SectionShowsItsStripAndItsCreditPictures)
             EXPECT_EQ(shows, credit.cue == cue) << "slot " << credit.slot << ": " << colourAt(credit.probe);
             if (credit.cue == cue) ++pictures;
         }
+        if (cue == 4) {
+            // Shrunk to 0.8, jitter included: the right edge lies between 0.02 and 0.036.
+            EXPECT_TRUE(sameColour(shownAt(0.015f, -0.15f), CREDITS[4].colour)) << shownAt(0.015f, -0.15f);
+            EXPECT_TRUE(sameColour(shownAt(0.045f, -0.15f), UNLIT)) << shownAt(0.045f, -0.15f);
+        }
         EXPECT_EQ(demoRand(), numbers[size_t(2 * pictures)]) << "two numbers per picture";
         demoRandReset();
     }
