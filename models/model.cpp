@@ -125,8 +125,7 @@ void compileMesh(Lib3dsFile* file, Lib3dsMesh* mesh)
     if (mesh->faces) lib3ds_mesh_calculate_normals(mesh, normals.data());
     for (Lib3dsDword p = 0; p < mesh->faces; ++p) {
         const Lib3dsFace& face = mesh->faceL[p];
-        const Lib3dsMaterial* material =
-            face.material[0] ? lib3ds_file_material_by_name(file, face.material) : nullptr;
+        const Lib3dsMaterial* material = face.material[0] ? lib3ds_file_material_by_name(file, face.material) : nullptr;
         setMaterial(material);
         glBegin(GL_TRIANGLES);
         const float* colour = material ? material->diffuse : DEFAULT_DIFFUSE;

@@ -1,5 +1,7 @@
 #include "model_fixtures.h"
 
+#include "box_scene.h"
+
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <unistd.h>
@@ -51,4 +53,12 @@ std::string sharedModelPath(const std::string& fileName)
 std::string keptModelPath(const std::string& fileName)
 {
     return std::string(DEMO_SOURCE_DIR) + "/tests/fixtures/3ds/" + fileName;
+}
+
+void saveBoxScene(const std::string& path)
+{
+    ModelWriter model = boxScene(100);
+    finishModel(model);
+    EXPECT_TRUE(lib3ds_file_save(model.file, path.c_str())) << path;
+    lib3ds_file_free(model.file);
 }

@@ -99,8 +99,9 @@ TEST_F(ModelRender, OmniLightsShareAGlLightUntilASpotlightMovesOn)
     GLfloat direction[3];
     glGetLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, direction);
     const std::array<float, 3> expected = turned(target - c);
-    const float scale = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]) /
-                        length(target - c);
+    const float scale =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]) /
+        length(target - c);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(direction[k], expected[k] * scale, 1e-2f);
     GLfloat cutoff;
     glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
