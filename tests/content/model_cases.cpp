@@ -1,5 +1,7 @@
 #include "model_cases.h"
 
+#include "models/model_file.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,7 +18,7 @@ FilePtr savedAndLoaded(const ModelCase& model)
 {
     FilePtr built(model.build());
     const std::string path = modelPath(model);
-    FilePtr loaded(lib3ds_file_save(built.get(), path.c_str()) ? lib3ds_file_load(path.c_str()) : nullptr);
+    FilePtr loaded(lib3ds_file_save(built.get(), path.c_str()) ? readModelFile(path.c_str()) : nullptr);
     std::remove(path.c_str());
     return loaded;
 }

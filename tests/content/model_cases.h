@@ -1,12 +1,16 @@
 #pragma once
 // The two generated scenes, each saved with lib3ds and loaded back as the demo loads it.
-#include "model_view.h"
 #include "models.h"
+#include "scene_geometry.h"
 
 #include <lib3ds/file.h>
 
 #include <memory>
 #include <string>
+
+struct ViewBackground {
+    float r, g, b;
+};
 
 struct ModelCase {
     const char* fileName;

@@ -1,9 +1,11 @@
-// Renders the generated scenes at a few frames to PNG files for a person to
-// look at (build folder, content-looks/), and checks that the model fills a
-// sensible part of the screen.
+// Renders the generated scenes through the demo's Model at a few frames to
+// PNG files for a person to look at (build folder, content-looks/), and checks
+// that the model fills a sensible part of the screen.
 #include "model_cases.h"
 
 #include "gl_test.h"
+#include "kit/globals.h"
+#include "models/model.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,27 @@ TEST_F(ModelLooks, EachSceneFillsThePictureAtEveryPhase)
 {
     const std::filesystem::path folder = std::filesystem::path(DEMO_BINARY_DIR) / "content-looks";
     std::filesystem::create_directories(folder);
+    screenWidth = WIDTH;
+    screenHeight = HEIGHT;
+    // What the tunnel scene leaves on for the models: colour drives the material.
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     for (const ModelCase& model : MODEL_CASES) {
-        FilePtr file = savedAndLoaded(model);
-        ASSERT_NE(file, nullptr);
+        FilePtr built(model.build());
+        const std::string path = modelPath(model);
+        ASSERT_TRUE(lib3ds_file_save(built.get(), path.c_str()));
+        Model shown;
+        shown.load(path.c_str());
+        std::remove(path.c_str());
+        const FilePtr owner(shown.file);
         for (int step = 0; step < 3; ++step) {
-            const float frame = static_cast<float>(file->frames) * step / 3;
-            ASSERT_TRUE(drawModelView(file.get(), frame, WIDTH, HEIGHT, model.background));
+            const float frame = static_cast<float>(shown.file->frames) * step / 3;
+            lib3ds_file_eval(shown.file, frame);
+            glViewport(0, 0, WIDTH, HEIGHT);
+            glClearColor(model.background.r, model.background.g, model.background.b, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            shown.render();
+            glFinish();
             char name[64];
             std::snprintf(name, sizeof name, "%.8s_%03d.png", model.fileName, static_cast<int>(frame));
             savePng((folder / name).string());
