@@ -16,6 +16,7 @@ struct MainLoop {
     int fullScreen = 0;
     bool quitRequested = false;
     bool firstPass = true;
+    bool frameShown = false;
     float startTick = 0;
     float lastFrameTick = 0;
 };
@@ -53,6 +54,8 @@ void idlePass()
     if (frameDue(loop.lastFrameTick, currentTick)) {
         loop.lastFrameTick = currentTick;
         renderFrame(music.positionMs());
+        if (!loop.frameShown) shellTrace("first frame");
+        loop.frameShown = true;
     }
     if (sceneSet.finished == 1 || windowEscapeDown() || windowCloseRequested()) teardown();
 }
