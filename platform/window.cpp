@@ -155,13 +155,22 @@ PollResult windowPollEvent()
     if (!SDL_PollEvent(&event)) return POLL_IDLE;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
         platformState.closeRequested = true;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+        platformState.escapeTapped = true;
     return POLL_MESSAGE;
 }
 
-bool windowEscapeDown()
+void windowWaitForEvent(int timeoutMs)
+{
+    if (timeoutMs > 0 && !quitSignal) SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+bool windowEscapePressed()
 {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return keys && keys[SDL_SCANCODE_ESCAPE];
+    const bool pressed = platformState.escapeTapped || (keys && keys[SDL_SCANCODE_ESCAPE]);
+    platformState.escapeTapped = false;
+    return pressed;
 }
 
 bool windowCloseRequested() { return platformState.closeRequested; }
