@@ -2,6 +2,8 @@
 
 #include "platform/sdl_state.h"
 
+#include <GL/gl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +146,13 @@ unsigned long windowSwapCount() { return swapCount; }
 void windowSwapBuffers()
 {
     ++swapCount;
-    if (platformState.offscreen) return;
+    // Offscreen nothing is presented, but the frame must still be completed
+    // here as a swap would complete it: otherwise the renderer queues frame
+    // after frame and runs them all at the next read-back.
+    if (platformState.offscreen) {
+        glFlush();
+        return;
+    }
     if (platformState.window) SDL_GL_SwapWindow(platformState.window);
 }
 
