@@ -8,6 +8,7 @@ struct PlatformState {
     bool fullScreen = false;
     bool offscreen = false;  // rendering into a framebuffer object, nothing to present
     bool closeRequested = false;
+    bool escapeTapped = false;  // an Escape press taken since the last look
 };
 
 extern PlatformState platformState;

@@ -2,6 +2,8 @@
 
 #include "platform/sdl_state.h"
 
+#include <GL/gl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +146,13 @@ unsigned long windowSwapCount() { return swapCount; }
 void windowSwapBuffers()
 {
     ++swapCount;
-    if (platformState.offscreen) return;
+    // Offscreen nothing is presented, but the frame must still be completed
+    // here as a swap would complete it: otherwise the renderer queues frame
+    // after frame and runs them all at the next read-back.
+    if (platformState.offscreen) {
+        glFlush();
+        return;
+    }
     if (platformState.window) SDL_GL_SwapWindow(platformState.window);
 }
 
@@ -155,13 +163,22 @@ PollResult windowPollEvent()
     if (!SDL_PollEvent(&event)) return POLL_IDLE;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
         platformState.closeRequested = true;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+        platformState.escapeTapped = true;
     return POLL_MESSAGE;
 }
 
-bool windowEscapeDown()
+void windowWaitForEvent(int timeoutMs)
+{
+    if (timeoutMs > 0 && !quitSignal) SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+bool windowEscapePressed()
 {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return keys && keys[SDL_SCANCODE_ESCAPE];
+    const bool pressed = platformState.escapeTapped || (keys && keys[SDL_SCANCODE_ESCAPE]);
+    platformState.escapeTapped = false;
+    return pressed;
 }
 
 bool windowCloseRequested() { return platformState.closeRequested; }

@@ -38,8 +38,14 @@ enum PollResult {
 // Takes at most one pending event, never blocks.
 PollResult windowPollEvent();
 
-// The Escape key's state as of the events taken so far.
-bool windowEscapeDown();
+// Sleeps until an event is pending (left in the queue for windowPollEvent)
+// or timeoutMs have passed, whichever comes first.
+void windowWaitForEvent(int timeoutMs);
+
+// True when Escape is down as of the events taken so far, or was pressed
+// since the last call: a tap that went down and up between two looks still
+// counts once.
+bool windowEscapePressed();
 
 // The window manager asked to close the window (close button, Alt+F4).
 bool windowCloseRequested();

@@ -16,6 +16,7 @@ struct MainLoop {
     int fullScreen = 0;
     bool quitRequested = false;
     bool firstPass = true;
+    bool frameShown = false;
     float startTick = 0;
     float lastFrameTick = 0;
 };
@@ -45,6 +46,16 @@ void firstPass()
     shellTrace("running");
 }
 
+// Rather than spin through idle passes until the gate opens, sleep until the
+// millisecond before it (an event wakes the loop at once). Waking can be late
+// by a fraction of a tick, so the last tick is still polled for: the gate
+// then opens on exactly the tick it would have opened on.
+void sleepUntilFrameDue()
+{
+    const uint32_t ticks = ticksUntilFrameDue(loop.lastFrameTick, tickCount());
+    if (ticks > 1) windowWaitForEvent(int(ticks - 1));
+}
+
 void idlePass()
 {
     if (loop.firstPass) firstPass();
@@ -53,8 +64,14 @@ void idlePass()
     if (frameDue(loop.lastFrameTick, currentTick)) {
         loop.lastFrameTick = currentTick;
         renderFrame(music.positionMs());
+        if (!loop.frameShown) shellTrace("first frame");
+        loop.frameShown = true;
     }
-    if (sceneSet.finished == 1 || windowEscapeDown() || windowCloseRequested()) teardown();
+    if (sceneSet.finished == 1 || windowEscapePressed() || windowCloseRequested()) {
+        teardown();
+        return;
+    }
+    sleepUntilFrameDue();
 }
 
 }  // namespace

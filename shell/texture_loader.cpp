@@ -4,6 +4,7 @@
 #include "kit/data_files.h"
 #include "kit/globals.h"
 #include "kit/layer.h"
+#include "shell/jpeg_header.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
@@ -97,14 +98,27 @@ void TextureLoader::drawLoadingScreen()
     drawBarFrame();
 }
 
+bool pictureWithinBounds(const unsigned char* data, uint32_t size)
+{
+    JpegHeader header;
+    if (!readJpegHeader(data, size, header)) return false;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return header.width > 0 && header.height > 0 && header.width <= maxSide && header.height <= maxSide &&
+           int64_t(header.width) * header.height <= MAX_PICTURE_PIXELS && header.scans <= MAX_PICTURE_SCANS;
+}
+
 void loadTextureFromMemory(const unsigned char* data, uint32_t size, int slot)
 {
+    // The decoder allocates what the header declares before it reads a
+    // single pixel, and runs over the whole picture once per scan: a forged
+    // header is refused before it gets there.
+    if (!pictureWithinBounds(data, size)) return;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    // A missing member (no data) is not handed to the decoder at all, and a
-    // picture that fails to decode gets no texture: the slot keeps its 0
+    // A picture that fails to decode gets no texture: the slot keeps its 0
     // rather than the placeholder texture the library would make.
-    if (data && size > 0 && ilLoadL(IL_JPG, data, size)) textureSlots[slot] = ilutGLBindTexImage();
+    if (ilLoadL(IL_JPG, data, size)) textureSlots[slot] = ilutGLBindTexImage();
     ilDeleteImages(1, &image);
 }

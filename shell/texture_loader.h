@@ -32,6 +32,17 @@ struct TextureLoader {
 
 extern TextureLoader textureLoader;
 
+// Bounds on what a picture may declare before it is handed to the decoder.
+// The demo's own pictures are at most a million pixels and a few scans; these
+// keep a decoded picture under 64 MB and its decoding short whatever a file
+// claims. A side must also fit the GL's largest texture.
+constexpr int64_t MAX_PICTURE_PIXELS = 4096 * 4096;
+constexpr int MAX_PICTURE_SCANS = 64;
+
+// True when the bytes are a JPEG that declares a size and a number of scans
+// within those bounds. Needs the GL context.
+bool pictureWithinBounds(const unsigned char* data, uint32_t size);
+
 // Decodes one JPEG held in memory into a new texture in textureSlots[slot].
-// A picture that does not decode leaves the slot as it was.
+// A picture that is missing, out of bounds or does not decode leaves the slot as it was.
 void loadTextureFromMemory(const unsigned char* data, uint32_t size, int slot);

@@ -41,7 +41,7 @@ protected:
         if (!work.empty()) fs::remove_all(work);
     }
 
-    int capture(const std::vector<std::string>& args)
+    int capture(const std::vector<std::string>& args, long* peakMemoryKb = nullptr)
     {
         std::vector<std::string> argv = {CAPTURE, "--data", RUN_DIR};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -49,6 +49,7 @@ protected:
         if (!process.start(argv, {"SDL_VIDEODRIVER=offscreen"}, work.string())) return -1;
         const int status = process.wait(240);
         if (status != 0) ADD_FAILURE() << process.stderrText();
+        if (peakMemoryKb) *peakMemoryKb = process.peakMemoryKb;
         return status;
     }
 };
@@ -89,6 +90,23 @@ TEST_F(Capture, ARangeStartingMidSceneEqualsTheSameFramesOfALongerRun)
         EXPECT_EQ(readFile(work / "late" / name), readFile(work / "early" / name)) << name;
 }
 
+// The 3000 frames stepped through before a late range are each completed as
+// they are stepped, not queued for the first frame that is read back.
+TEST_F(Capture, ALateRangeRunsInTheMemoryOfAnEarlyOne)
+{
+    long early = 0, late = 0;
+    ASSERT_EQ(capture({"--fps", "30", "--size", "320x240", "--from", "0", "--to", "100", "--frames",
+                       (work / "early").string()},
+                      &early),
+              0);
+    ASSERT_EQ(capture({"--fps", "30", "--size", "320x240", "--from", "100000", "--to", "100100", "--frames",
+                       (work / "late").string()},
+                      &late),
+              0);
+    EXPECT_LT(std::labs(late - early), 50 * 1024)
+        << "peak memory: " << early / 1024 << " MB from 0 s, " << late / 1024 << " MB from 100 s";
+}
+
 TEST_F(Capture, MakesAVideoWithTheMusic)
 {
     const fs::path video = work / "demo.mp4";
@@ -106,6 +124,18 @@ TEST_F(Capture, MakesAVideoWithTheMusic)
     const size_t at = info.find("duration=");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NEAR(std::stod(info.substr(at + 9)), 3.03, 0.1) << info;
+}
+
+// ffmpeg gives up on a place it cannot write and closes its input while
+// capture still has frames for it.
+TEST_F(Capture, AVideoThatCannotBeWrittenIsReportedAsFfmpegsFailure)
+{
+    Process process;
+    ASSERT_TRUE(process.start({CAPTURE, "--data", RUN_DIR, "--fps", "30", "--size", "320x240", "--to", "3000",
+                               "--video", "/nonexistent/demo.mp4"},
+                              {"SDL_VIDEODRIVER=offscreen"}, work.string()));
+    EXPECT_EQ(process.wait(120), 1) << "a signal gives -2";
+    EXPECT_NE(process.stderrText().find("capture: ffmpeg failed"), std::string::npos) << process.stderrText();
 }
 
 TEST(CaptureCommandLine, RefusesWhatItCannotDo)

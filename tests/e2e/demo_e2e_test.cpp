@@ -62,11 +62,23 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoE2E, EscapeEndsTheDemoThroughTheTeardown)
+// A tap as short as it gets: the press and the release reach the demo together.
+TEST_F(DemoE2E, AQuickTapOfEscapeEndsTheDemoThroughTheTeardown)
 {
     startDemo();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_EQ(runWithDisplay(display.name, {"/usr/bin/xdotool", "key", "Escape"}), 0);
+    ASSERT_EQ(runWithDisplay(display.name, {"/usr/bin/xdotool", "keydown", "Escape", "keyup", "Escape"}), 0);
+    EXPECT_EQ(demo.wait(60), 0);
+    expectTeardownInOrder(demo.stderrText());
+}
+
+// Loading takes no events; a tap made then is taken once loading is over, with
+// the key long released.
+TEST_F(DemoE2E, EscapeTappedWhileLoadingEndsTheDemoOnceLoaded)
+{
+    ASSERT_TRUE(demo.start({DEMO}, {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "DEMO_TRACE=1"}, RUN_DIR));
+    ASSERT_TRUE(waitForText(demo, "demo: started", 60)) << demo.stderrText();
+    ASSERT_EQ(runWithDisplay(display.name, {"/usr/bin/xdotool", "keydown", "Escape", "keyup", "Escape"}), 0);
     EXPECT_EQ(demo.wait(60), 0);
     expectTeardownInOrder(demo.stderrText());
 }

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,4 +29,30 @@ TEST(Cp1252ToUtf8, NeverWritesPastItsBufferNorSplitsACharacter)
     char out[4];
     cp1252ToUtf8("a\xB7\xB7", out, sizeof out);
     EXPECT_EQ(std::string(out), "a\xC2\xB7");
+}
+
+// A tap whose press and release are taken between two looks (both arrive in
+// one pump of the queue, so the key state already reads up) still counts once.
+TEST(EscapeKey, APressTakenSinceTheLastLookCountsOnceAfterItsRelease)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    const auto tap = [](SDL_Scancode key) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = key;
+        event.key.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+        while (windowPollEvent() == POLL_MESSAGE) {
+        }
+    };
+    EXPECT_FALSE(windowEscapePressed());
+    tap(SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(windowEscapePressed());
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(windowEscapePressed());
+    EXPECT_FALSE(windowEscapePressed()) << "one tap counts once";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

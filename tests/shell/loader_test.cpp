@@ -1,4 +1,5 @@
 #include "gl_test.h"
+#include "jpeg_crafting.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -128,6 +129,20 @@ TEST_F(LoaderTest, MissingOrBrokenPictureLeavesOnlyItsOwnSlotEmpty)
             EXPECT_NE(textureSlots[k], 0u) << "slot " << k;
         }
     EXPECT_TRUE(sameColour(shownColour(29), WHITE));
+    EXPECT_TRUE(sameColour(shownColour(17), WHITE));
+}
+
+// Pictures whose headers would have the decoder allocate gigabytes or run
+// over the picture without end are refused before decoding, like a broken one.
+TEST_F(LoaderTest, PictureDeclaringMoreThanATextureCanHoldIsRefusedBeforeDecoding)
+{
+    const std::vector<unsigned char> sound = fakeArchive["gfx.jpg"];
+    fakeArchive["gfx.jpg"] = withDeclaredSize(sound, 65500, 65500);  // slot 17: 4 GB decoded
+    fakeArchive["mzk.jpg"] = withDeclaredSize(sound, 16384, 16384);  // slot 18: each side fits, the area does not
+    fakeArchive["dancewm.jpg"] = withScans(sound, 5000);             // slot 29
+    textureLoader.start();
+    while (textureLoader.done != 1) textureLoader.step();
+    for (int k = 0; k < PICTURE_COUNT; ++k) EXPECT_EQ(textureSlots[k] != 0, k != 17 && k != 18 && k != 29) << k;
     EXPECT_TRUE(sameColour(shownColour(17), WHITE));
 }
 

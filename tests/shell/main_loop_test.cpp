@@ -32,3 +32,25 @@ TEST(FrameGate, ElapsedTimeIsTheExactTickLessTheStoredStart)
     EXPECT_EQ(millisecondsSince(start, 16777217), 1.0f);
     EXPECT_EQ(millisecondsSince(tickAsFloat(1000), 1500), 500.0f);
 }
+
+// The loop sleeps for ticksUntilFrameDue ticks (less one) instead of polling
+// through them: the first tick the gate accepts must be exactly the one that
+// polling every tick would have found, also where ticks are held in coarse steps.
+TEST(FrameGate, TheWaitEndsOnTheTickTheGateFirstOpens)
+{
+    for (uint32_t last : {0u, 1000u, 16777216u, 16777217u, 33554432u, 4294967040u}) {
+        const float lastFrameTick = tickAsFloat(last);
+        for (uint32_t now = last; now < last + 40 && now >= last; ++now) {
+            const uint32_t wait = ticksUntilFrameDue(lastFrameTick, now);
+            ASSERT_LE(wait, GATE_WAIT_LIMIT);
+            for (uint32_t earlier = 0; earlier < wait; ++earlier)
+                ASSERT_FALSE(frameDue(lastFrameTick, tickAsFloat(now + earlier))) << last << " " << now;
+            if (wait < GATE_WAIT_LIMIT) {
+                EXPECT_TRUE(frameDue(lastFrameTick, tickAsFloat(now + wait))) << last << " " << now;
+            }
+        }
+    }
+    EXPECT_EQ(ticksUntilFrameDue(tickAsFloat(1000), 1000), 16u);
+    EXPECT_EQ(ticksUntilFrameDue(tickAsFloat(1000), 1016), 0u);
+    EXPECT_EQ(ticksUntilFrameDue(tickAsFloat(1000), 1030), 0u);
+}

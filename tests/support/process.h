@@ -9,6 +9,7 @@
 struct Process {
     pid_t pid = -1;
     std::string stderrPath;
+    long peakMemoryKb = 0;  // the child's peak resident memory, once waited for
 
     // env entries "NAME=value" replace or add to the inherited environment;
     // "NAME=" with no value removes NAME.

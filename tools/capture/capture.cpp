@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,18 +69,27 @@ std::vector<uint8_t> topDown(const std::vector<uint8_t>& bottomUp, int width, in
     return rows;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
+// What one capture run holds between its set-up, its loop and its report.
+struct CaptureRun {
     CaptureOptions options;
+    FrameSink sink;
+    std::string music;   // the soundtrack's temporary file, for a video
+    int firstFrame = 0;  // the first frame written
+    int written = 0;
     std::string error;
+};
+
+// Options, data folder, sink and GL context, then the demo's data loaded.
+// Returns -1 when ready to render, otherwise the exit status.
+int setUp(int argc, char** argv, CaptureRun& run)
+{
+    CaptureOptions& options = run.options;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(CAPTURE_USAGE, stdout);
         return 0;
     }
-    if (!parseCaptureOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "capture: %s\n%s", error.c_str(), CAPTURE_USAGE);
+    if (!parseCaptureOptions(argc, argv, options, run.error)) {
+        std::fprintf(stderr, "capture: %s\n%s", run.error.c_str(), CAPTURE_USAGE);
         return 2;
     }
     options.framesDir = absolute(options.framesDir);
@@ -88,50 +98,78 @@ int main(int argc, char** argv)
         return fail("no demo data in " + options.dataDir +
                     " (data.dat is missing): run in the run folder, or name it with --data");
 
-    // The first frame written, and the time of the music under it.
-    const int firstFrame = int((int64_t(options.fromMs) * options.fps + 999) / 1000);
-    FrameSink sink;
-    std::string music;
+    run.firstFrame = int((int64_t(options.fromMs) * options.fps + 999) / 1000);
     if (!options.videoFile.empty()) {
-        music = extractMusic();
-        if (music.empty()) std::fprintf(stderr, "capture: no music in data.dat, the video will be silent\n");
-        if (!sink.openVideo(options.videoFile, options.width, options.height, options.fps, music,
-                            int(int64_t(firstFrame) * 1000 / options.fps), error))
-            return fail(error);
-    } else if (!sink.openFrames(options.framesDir, options.width, options.height, error)) {
-        return fail(error);
+        // An encoder that gives up closes its end of the pipe: that must be
+        // a failed write reported as such, not a signal that ends capture.
+        signal(SIGPIPE, SIG_IGN);
+        run.music = extractMusic();
+        if (run.music.empty()) std::fprintf(stderr, "capture: no music in data.dat, the video will be silent\n");
+        if (!run.sink.openVideo(options.videoFile, options.width, options.height, options.fps, run.music,
+                                int(int64_t(run.firstFrame) * 1000 / options.fps), run.error))
+            return fail(run.error);
+    } else if (!run.sink.openFrames(options.framesDir, options.width, options.height, run.error)) {
+        return fail(run.error);
     }
 
     if (!offscreenOpen(options.width, options.height)) return fail("no offscreen OpenGL context");
     screenWidth = options.width;
     screenHeight = options.height;
     loadEverything();
+    return -1;
+}
 
-    const auto started = std::chrono::steady_clock::now();
+void reportProgress(const CaptureRun& run, int frame, int ms, std::chrono::steady_clock::time_point started)
+{
     const bool tty = isatty(STDERR_FILENO);
-    int written = 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "%scapture: %6.1f s of %.1f s, %d frames written, %.1f frames/s%s", tty ? "\r" : "",
+                 ms / 1000.0, timeline::END_MARK / 1000.0, run.written, seconds > 0 ? (frame + 1) / seconds : 0.0,
+                 tty ? "" : "\n");
+}
+
+// Every frame from the demo's first on, so that the frames written are the
+// ones a full run shows; those before the range are stepped, not written.
+void renderFrames(CaptureRun& run)
+{
+    const CaptureOptions& options = run.options;
+    const auto started = std::chrono::steady_clock::now();
     for (int frame = 0; !sceneSet.finished; ++frame) {
         const int ms = int(int64_t(frame) * 1000 / options.fps);
         if (options.toMs >= 0 && ms > options.toMs) break;
         elapsedMs = float(ms);
         renderFrame(ms);
-        if (frame >= firstFrame) {
-            if (!sink.write(frame, topDown(offscreenReadPixels(), options.width, options.height), error)) break;
-            ++written;
+        if (frame >= run.firstFrame) {
+            if (!run.sink.write(frame, topDown(offscreenReadPixels(), options.width, options.height), run.error)) break;
+            ++run.written;
         }
-        if (frame % 60 == 0 || sceneSet.finished) {
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::fprintf(stderr, "%scapture: %6.1f s of %.1f s, %d frames written, %.1f frames/s%s", tty ? "\r" : "",
-                         ms / 1000.0, timeline::END_MARK / 1000.0, written, seconds > 0 ? (frame + 1) / seconds : 0.0,
-                         tty ? "" : "\n");
-        }
+        if (frame % 60 == 0 || sceneSet.finished) reportProgress(run, frame, ms, started);
     }
-    if (tty) std::fputc('\n', stderr);
-    const bool closed = error.empty() && sink.close(error);
-    if (!music.empty()) unlink(music.c_str());
+    if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+}
+
+// Closes the sink; the encoder's own verdict comes first, since a write
+// fails when the encoder has already given up.
+int finish(CaptureRun& run)
+{
+    std::string closeError;
+    const bool closed = run.sink.close(closeError);
+    if (!run.music.empty()) unlink(run.music.c_str());
     // The GL context goes with the process, as the demo's textures do.
-    if (!closed) return fail(error);
-    std::fprintf(stderr, "capture: wrote %d frames to %s\n", written,
-                 options.videoFile.empty() ? options.framesDir.c_str() : options.videoFile.c_str());
+    if (!closed) return fail(closeError);
+    if (!run.error.empty()) return fail(run.error);
+    std::fprintf(stderr, "capture: wrote %d frames to %s\n", run.written,
+                 run.options.videoFile.empty() ? run.options.framesDir.c_str() : run.options.videoFile.c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CaptureRun run;
+    const int status = setUp(argc, argv, run);
+    if (status >= 0) return status;
+    renderFrames(run);
+    return finish(run);
 }
