@@ -61,14 +61,32 @@ void Layer::setDefaults()
     sphereMap = 0;
 }
 
-Layer fullViewLayer(int imageSlot)
+Layer sizedLayer(int imageSlot, float halfWidth, float halfHeight)
 {
     Layer layer;
     layer.setDefaults();
     layer.imageSlot = imageSlot;
-    layer.halfWidth = VIEW_HALF_WIDTH;
-    layer.halfHeight = 1.0f;
+    layer.halfWidth = halfWidth;
+    layer.halfHeight = halfHeight;
     return layer;
+}
+
+Layer maskedLayer(int imageSlot, float halfWidth, float halfHeight)
+{
+    Layer layer = sizedLayer(imageSlot, halfWidth, halfHeight);
+    layer.maskSlot = imageSlot + 1;
+    layer.blendMode = LAYER_MASKED;
+    return layer;
+}
+
+Layer fullViewLayer(int imageSlot) { return sizedLayer(imageSlot, VIEW_HALF_WIDTH, 1.0f); }
+
+void drawLayerAt(const Layer& layer, float x, float y, float z)
+{
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    layer.draw();
+    glPopMatrix();
 }
 
 void Layer::draw() const

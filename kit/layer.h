@@ -32,5 +32,13 @@ struct Layer {
     void draw() const;
 };
 
-// A layer with the defaults that covers the whole view when drawn at the origin.
+// A picture of the given half size with the defaults (blended, alpha 1).
+Layer sizedLayer(int imageSlot, float halfWidth, float halfHeight);
+// A picture cut out by its mask, which is always the slot after it.
+Layer maskedLayer(int imageSlot, float halfWidth, float halfHeight);
+// A picture with the defaults that covers the whole view when drawn at the origin.
 Layer fullViewLayer(int imageSlot);
+
+// Draws layer centred on (x, y, z) of the current frame and leaves the
+// modelview matrix as it found it.
+void drawLayerAt(const Layer& layer, float x, float y, float z);

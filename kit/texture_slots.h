@@ -51,6 +51,21 @@ constexpr int SLOT_MOON_BACKGROUND = 41;  // scene G
 constexpr int SLOT_MOON_PICTURE = 42;
 constexpr int SLOT_MOON_PICTURE_MASK = 43;
 
+// maskedLayer() takes the slot after a picture for its mask: true of the whole table.
+constexpr bool everyMaskFollowsItsPicture()
+{
+    constexpr std::string_view MASK_END = "_mask.jpg";
+    for (int slot = 0; slot < PICTURE_COUNT; ++slot) {
+        const std::string_view name = PICTURE_MEMBERS[slot];
+        if (!name.ends_with(MASK_END)) continue;
+        const std::string_view base = name.substr(0, name.size() - MASK_END.size());
+        const std::string_view before = slot > 0 ? PICTURE_MEMBERS[slot - 1] : "";
+        if (!before.starts_with(base) || before.substr(base.size()) != ".jpg") return false;
+    }
+    return true;
+}
+static_assert(everyMaskFollowsItsPicture());
+
 // Each name is tied to its picture, so that the table and the names cannot drift apart.
 constexpr bool slotHolds(int slot, std::string_view picture) { return PICTURE_MEMBERS[slot] == picture; }
 static_assert(slotHolds(SLOT_LOADING_LOGO, "loading.jpg"));

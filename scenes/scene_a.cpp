@@ -26,7 +26,8 @@ constexpr float VEIL_STEP = 0.07f;
 
 // The field, the veils and the inversion all cover the view (and a little
 // more) with this quad.
-void drawCoverQuad() { drawFlatQuad(1.5f, 1, 0); }
+constexpr float COVER_HALF_WIDTH = 1.5f;
+void drawCoverQuad() { drawFlatQuad(COVER_HALF_WIDTH, 1, 0); }
 
 void drawSpinningCopies(float time, float ringScale, float alpha)
 {
@@ -50,8 +51,6 @@ void drawSpinningCopies(float time, float ringScale, float alpha)
         glPopMatrix();
     }
 }
-
-void drawOpeningPicture() { fullViewLayer(SLOT_OPENING).draw(); }
 
 void drawWhiteField()
 {
@@ -104,17 +103,6 @@ void drawBand(float time, float phase, int waveOn)
         glEnd();
     }
     glDisable(GL_TEXTURE_2D);
-}
-
-void drawBlackVeil(float alpha)
-{
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPushMatrix();
-    glTranslatef(0, 0, -1);
-    glColor4f(0, 0, 0, alpha);
-    drawCoverQuad();
-    glPopMatrix();
 }
 
 void drawInversion()
@@ -225,8 +213,7 @@ void SceneA::draw()
 {
     SceneAPersistent& keep = sceneAPersistent;
     time = float(elapsedMs * TIME_RATE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0, 0, 0);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     // Painter's order for the whole scene.
     glDisable(GL_LIGHTING);
@@ -241,10 +228,7 @@ void SceneA::draw()
     }
     if (phase <= 1) {
         drawSpinningCopies(time, keep.ringScale, spinningAlpha);
-        glPushMatrix();
-        glTranslatef(0, 0, -1);
-        if (phase == 0) drawOpeningPicture();
-        glPopMatrix();
+        if (phase == 0) drawLayerAt(fullViewLayer(SLOT_OPENING), 0, 0, -1);
     }
 
     glEnable(GL_BLEND);
@@ -256,7 +240,7 @@ void SceneA::draw()
     }
     if (phase == 3) {
         keep.fadeAlpha += VEIL_STEP;
-        drawBlackVeil(keep.fadeAlpha);
+        drawBlackVeil(COVER_HALF_WIDTH, keep.fadeAlpha);
     }
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     if (phase < 4) return;

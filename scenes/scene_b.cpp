@@ -57,16 +57,7 @@ void drawRings(float time, int frameStarted, float* ringDepth)
     }
 }
 
-void drawOverlay()
-{
-    Layer overlay = fullViewLayer(SLOT_TUNNEL_OVERLAY);
-    overlay.maskSlot = SLOT_TUNNEL_OVERLAY_MASK;
-    overlay.blendMode = LAYER_MASKED;
-    glPushMatrix();
-    glTranslatef(0, 0, -1);
-    overlay.draw();
-    glPopMatrix();
-}
+void drawOverlay() { drawLayerAt(maskedLayer(SLOT_TUNNEL_OVERLAY, VIEW_HALF_WIDTH, 1), 0, 0, -1); }
 
 void drawFlash(float alpha)
 {
@@ -104,8 +95,7 @@ void SceneB::draw()
         for (int j = 0; j < RING_COUNT; ++j) keep.ringDepth[j] = -float(j);
         keep.ringsReady = 1;
     }
-    glClearColor(0.553f, 0.776f, 0.247f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.553f, 0.776f, 0.247f);
     setProjection(PROJECTION_PERSPECTIVE, screenWidth, screenHeight);
     setUpLighting(time);
 

@@ -29,16 +29,9 @@ constexpr float BANNER_HEIGHT = -0.7f;
 
 void drawBackground(float time)
 {
-    Layer background;
-    background.setDefaults();
-    background.imageSlot = SLOT_SILK_BACKGROUND;
-    background.halfWidth = BACKGROUND_HALF_WIDTH;
-    background.halfHeight = BACKGROUND_HALF_HEIGHT;
+    const Layer background = sizedLayer(SLOT_SILK_BACKGROUND, BACKGROUND_HALF_WIDTH, BACKGROUND_HALF_HEIGHT);
     const float angle = 0.05f * time;
-    glPushMatrix();
-    glTranslatef(BACKGROUND_DRIFT * std::sin(angle), BACKGROUND_DRIFT * std::cos(angle), -1);
-    background.draw();
-    glPopMatrix();
+    drawLayerAt(background, BACKGROUND_DRIFT * std::sin(angle), BACKGROUND_DRIFT * std::cos(angle), -1);
 }
 
 // Each face keeps 90 % of what lies behind it and adds 0.007: nothing tests
@@ -86,14 +79,7 @@ void drawLattice(float time)
 
 void drawBanner()
 {
-    Layer banner = fullViewLayer(SLOT_SILK_BANNER);
-    banner.maskSlot = SLOT_SILK_BANNER_MASK;
-    banner.blendMode = LAYER_MASKED;
-    banner.halfHeight = BANNER_HALF_HEIGHT;
-    glPushMatrix();
-    glTranslatef(0, BANNER_HEIGHT, -1);
-    banner.draw();
-    glPopMatrix();
+    drawLayerAt(maskedLayer(SLOT_SILK_BANNER, VIEW_HALF_WIDTH, BANNER_HALF_HEIGHT), 0, BANNER_HEIGHT, -1);
 }
 
 }  // namespace
@@ -101,8 +87,7 @@ void drawBanner()
 void SceneC::draw()
 {
     time = float(elapsedMs * TIME_RATE);
-    glClearColor(0.051f, 0, 0.178f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.051f, 0, 0.178f);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     drawBackground(time);
     setProjection(PROJECTION_PERSPECTIVE, screenWidth, screenHeight);

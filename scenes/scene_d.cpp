@@ -4,6 +4,7 @@
 #include "kit/layer.h"
 #include "kit/random.h"
 #include "kit/texture_slots.h"
+#include "kit/view.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -64,9 +65,7 @@ void drawBackdrop(float beatFlash)
     Layer lit = fullViewLayer(SLOT_CREDITS_BACKDROP);
     lit.alpha = beatFlash;
     lit.dstFactor = GL_ONE_MINUS_SRC_COLOR;
-    Layer frame = fullViewLayer(SLOT_CREDITS_FRAME);
-    frame.maskSlot = SLOT_CREDITS_FRAME_MASK;
-    frame.blendMode = LAYER_MASKED;
+    const Layer frame = maskedLayer(SLOT_CREDITS_FRAME, VIEW_HALF_WIDTH, 1);
 
     glPushMatrix();
     glTranslatef(0, 0, -3);
@@ -195,12 +194,7 @@ void SliceStrip::revealSlice()
 
 void ShakyLayer::setup(int slot)
 {
-    layer.setDefaults();
-    layer.imageSlot = slot;
-    layer.maskSlot = slot + 1;
-    layer.blendMode = LAYER_MASKED;
-    layer.halfWidth = 0.4f;
-    layer.halfHeight = 0.4f;
+    layer = maskedLayer(slot, 0.4f, 0.4f);
     offsetX = 0;
     offsetY = 0;
 }
@@ -261,8 +255,7 @@ void SceneD::draw()
 {
     SceneDPersistent& keep = sceneDPersistent;
     time = float(elapsedMs * TIME_RATE);
-    glClearColor(0.619f, 0, 0.223f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.619f, 0, 0.223f);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     // Painter's order for the whole scene.
     glEnable(GL_BLEND);

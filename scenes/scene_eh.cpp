@@ -29,6 +29,7 @@ constexpr float URL_HALF_WIDTH = 0.578f;
 constexpr float URL_HALF_HEIGHT = 0.1f;
 
 constexpr float FADE_STEP = 0.025f;  // black in 40 frames
+constexpr float FADE_HALF_WIDTH = 2.0f;
 constexpr int STATE_FADING = 2;
 
 // Both sines are taken on the exact product of the float clock and the
@@ -37,11 +38,7 @@ double sineOf(float time, float rate) { return std::sin(double(time) * double(ra
 
 void drawLogo(float time, float pulse)
 {
-    Layer logo;
-    logo.setDefaults();
-    logo.imageSlot = SLOT_CLOSING_LOGO;
-    logo.halfWidth = LOGO_HALF_SIZE;
-    logo.halfHeight = LOGO_HALF_SIZE;
+    Layer logo = sizedLayer(SLOT_CLOSING_LOGO, LOGO_HALF_SIZE, LOGO_HALF_SIZE);
     logo.alpha = 0.8f + 0.2f * pulse;
     const float scale = 1 + 0.1f * pulse;
     glPushMatrix();
@@ -78,37 +75,14 @@ void drawRedBand(float height)
 
 void drawBandPicture(float height)
 {
-    Layer url;
-    url.setDefaults();
-    url.alpha = 1;
-    url.imageSlot = SLOT_CLOSING_URL;
-    url.maskSlot = SLOT_CLOSING_URL_MASK;
-    url.blendMode = LAYER_MASKED;
-    url.halfWidth = URL_HALF_WIDTH;
-    url.halfHeight = URL_HALF_HEIGHT;
-    glPushMatrix();
-    glTranslatef(0, height, -1);
-    url.draw();
-    glPopMatrix();
-}
-
-void drawFadeToBlack(float level)
-{
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPushMatrix();
-    glTranslatef(0, 0, -1);
-    glColor4f(0, 0, 0, level);
-    drawFlatQuad(2, 1, 0);
-    glPopMatrix();
+    drawLayerAt(maskedLayer(SLOT_CLOSING_URL, URL_HALF_WIDTH, URL_HALF_HEIGHT), 0, height, -1);
 }
 
 }  // namespace
 
 void SceneE::draw(int imageSlot)
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0, 0, 0);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     glTranslatef(0, 0, -2);
     fullViewLayer(imageSlot).draw();
@@ -123,8 +97,7 @@ void SceneH::init()
 void SceneH::draw()
 {
     time = float(elapsedMs * TIME_RATE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0, 0, 0);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -137,6 +110,6 @@ void SceneH::draw()
     drawBandPicture(bandHeight);
     if (state == STATE_FADING) {
         sceneHPersistent.fadeLevel += FADE_STEP;
-        drawFadeToBlack(sceneHPersistent.fadeLevel);
+        drawBlackVeil(FADE_HALF_WIDTH, sceneHPersistent.fadeLevel);
     }
 }

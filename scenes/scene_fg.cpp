@@ -30,42 +30,11 @@ constexpr double GREETINGS_SPEED = 0.0008333333333333334;  // view units per ms,
 // The 2D layers of both scenes: what the last model render left on goes off.
 void startLayers(float red, float green, float blue)
 {
-    glClearColor(red, green, blue, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(red, green, blue);
     setProjection(PROJECTION_ORTHO, screenWidth, screenHeight);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 1, 1, 1);
-}
-
-Layer maskedLayer(int imageSlot, float halfWidth, float halfHeight)
-{
-    Layer layer;
-    layer.setDefaults();
-    layer.halfWidth = halfWidth;
-    layer.halfHeight = halfHeight;
-    layer.imageSlot = imageSlot;
-    layer.maskSlot = imageSlot + 1;
-    layer.blendMode = LAYER_MASKED;
-    return layer;
-}
-
-Layer blendedLayer(int imageSlot, float halfWidth, float halfHeight)
-{
-    Layer layer;
-    layer.setDefaults();
-    layer.halfWidth = halfWidth;
-    layer.halfHeight = halfHeight;
-    layer.imageSlot = imageSlot;
-    return layer;
-}
-
-void drawAt(const Layer& layer, float x, float y)
-{
-    glPushMatrix();
-    glTranslatef(x, y, -1);
-    layer.draw();
-    glPopMatrix();
 }
 
 void drawFlakes(const SceneF& scene)
@@ -93,12 +62,12 @@ void drawShakingPicture(float& shakeOffset)
     glPopMatrix();
 }
 
-void drawTitle() { drawAt(blendedLayer(SLOT_GREETINGS_TITLE, 0.4f, 0.05f), -0.9f, 0.85f); }
+void drawTitle() { drawLayerAt(sizedLayer(SLOT_GREETINGS_TITLE, 0.4f, 0.05f), -0.9f, 0.85f, -1); }
 
 void drawGreetings()
 {
     const float x = float(GREETINGS_START_X - (double(elapsedMs) - GREETINGS_START_MS) * GREETINGS_SPEED);
-    drawAt(blendedLayer(SLOT_GREETINGS_LIST, 6.72f, 0.1f), x, GREETINGS_Y);
+    drawLayerAt(sizedLayer(SLOT_GREETINGS_LIST, 6.72f, 0.1f), x, GREETINGS_Y, -1);
 }
 
 // Multiplies what lies under the list by a green running light at the right
@@ -174,8 +143,8 @@ void SceneG::update() { model.advance(); }
 void SceneG::draw()
 {
     startLayers(0.603f, 0.792f, 0.482f);
-    drawAt(fullViewLayer(SLOT_MOON_BACKGROUND), 0, 0);
-    drawAt(maskedLayer(SLOT_MOON_PICTURE, VIEW_HALF_WIDTH, 1), 0, 0);
+    drawLayerAt(fullViewLayer(SLOT_MOON_BACKGROUND), 0, 0, -1);
+    drawLayerAt(maskedLayer(SLOT_MOON_PICTURE, VIEW_HALF_WIDTH, 1), 0, 0, -1);
     glColor3f(1, 1, 1);
     model.render();
 }

@@ -10,17 +10,22 @@ trap 'rm -rf "$work"' EXIT
 
 # Moments in milliseconds of music, one or more per scene on screen so far:
 # scene A's opening picture, its waving band and its particles, scene B's
-# tunnel, scene C's lattice, scene E's picture, scene H's closing logo.
+# tunnel, scene C's lattice, scene D's credits in two sections, scene E's picture,
+# scene F's greetings twice, scene G's moon, scene H's closing logo.
 # Add a moment here, in time order, as each further scene lands.
-times=(9000 16500 27000 32300 40300 70000 104900)
+times=(9000 16500 27000 32300 40300 48000 60500 70000 78000 86000 96000 104900)
 per_row=4
 # The demo's own pace: fades and particles step once per frame.
 fps=60
+# One run over the whole stretch (a range is stepped from the start anyway),
+# then the frame of each moment is picked out of it.
+first=${times[0]}
+last=${times[${#times[@]}-1]}
+./$run/capture --data "$run" --fps $fps --size 400x300 --from "$first" --to "$last" --frames "$work/all" >/dev/null 2>&1
 shots=0
 for ms in "${times[@]}"; do
   frame=$(( ms * fps / 1000 ))
-  ./$run/capture --data "$run" --fps $fps --size 400x300 --from "$ms" --to "$ms" --frames "$work/$ms" 2>/dev/null
-  cp "$work/$ms/frame-$(printf %06d "$frame").png" "$work/shot-$(printf %03d "$shots").png"
+  cp "$work/all/frame-$(printf %06d "$frame").png" "$work/shot-$(printf %03d "$shots").png"
   shots=$((shots + 1))
 done
 

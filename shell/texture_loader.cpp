@@ -4,6 +4,7 @@
 #include "kit/data_files.h"
 #include "kit/globals.h"
 #include "kit/layer.h"
+#include "kit/view.h"
 #include "shell/jpeg_header.h"
 
 #include <GL/gl.h>
@@ -21,13 +22,8 @@ constexpr float BAR_GROWTH_PER_STEP = 0.006f;
 
 void drawLogo()
 {
-    Layer logo;
-    logo.setDefaults();
-    logo.imageSlot = SLOT_LOADING_LOGO;
-    logo.halfWidth = 0.3f;
-    logo.halfHeight = 0.3f;
     glTranslatef(-0.33f, -0.18f, -1);
-    logo.draw();
+    sizedLayer(SLOT_LOADING_LOGO, 0.3f, 0.3f).draw();
 }
 
 // Starts at x = -0.6 and reaches -0.6 + 2 * halfLength.
@@ -89,8 +85,7 @@ void TextureLoader::step()
 
 void TextureLoader::drawLoadingScreen()
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0, 0, 0);
     glPolygonMode(GL_FRONT, GL_FILL);
     setProjection(PROJECTION_PERSPECTIVE, screenWidth, screenHeight);
     drawLogo();
