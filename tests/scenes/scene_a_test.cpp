@@ -1,4 +1,4 @@
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -16,14 +16,12 @@ constexpr Rgb OPENING = {200, 30, 30};
 constexpr Rgb BAND_GREY = {128, 128, 128};
 constexpr Rgb BAND_LATE = {255, 0, 0};
 
-class SceneATest : public GlTest {
+class SceneATest : public SceneTest {
 protected:
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
+        SceneTest::SetUp();
         elapsedMs = 1000;
-        clearTextureSlots();
         textureSlots[1] = makeSolidTexture(OPENING);
         textureSlots[4] = makeSolidTexture(WHITE);
         textureSlots[5] = makeSolidTexture(BAND_GREY);

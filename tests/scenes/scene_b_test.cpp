@@ -1,4 +1,4 @@
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -11,14 +11,12 @@ namespace {
 
 constexpr Rgb CLEAR = {141, 198, 63};  // (0.553, 0.776, 0.247)
 
-class SceneBTest : public GlTest {
+class SceneBTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
+        SceneTest::SetUp();
         elapsedMs = 2000;
-        clearTextureSlots();
         // An overlay that changes nothing: a white mask keeps the picture, a black image adds nothing.
         textureSlots[8] = makeSolidTexture({0, 0, 0});
         textureSlots[9] = makeSolidTexture({255, 255, 255});

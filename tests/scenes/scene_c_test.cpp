@@ -1,4 +1,4 @@
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -15,14 +15,11 @@ constexpr Rgb BACKGROUND = {220, 160, 60};
 // centre, so columns near the edges show the background alone.
 constexpr int CLEAR_COLUMN = 5;
 
-class SceneCTest : public GlTest {
+class SceneCTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
-        elapsedMs = 0;
-        clearTextureSlots();
+        SceneTest::SetUp();
         textureSlots[SLOT_SILK_BACKGROUND] = makeSolidTexture(BACKGROUND);
         // A banner that changes nothing: a white mask keeps the picture, a black image adds nothing.
         textureSlots[SLOT_SILK_BANNER] = makeSolidTexture(BLACK);

@@ -1,4 +1,4 @@
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -58,14 +58,12 @@ constexpr float STILL_TIME = 1001.5f;
 
 int shownCount(const SliceStrip& strip) { return std::accumulate(std::begin(strip.shown), std::end(strip.shown), 0); }
 
-class SceneDTest : public GlTest {
+class SceneDTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
+        SceneTest::SetUp();
         elapsedMs = msForTime(STILL_TIME);
-        clearTextureSlots();
         textureSlots[SLOT_CREDITS_BACKDROP] = makeSolidTexture(BACKDROP_PICTURE);
         textureSlots[SLOT_CREDITS_FRAME] = makeTexture(4, 1, {FRAME, BLACK, BLACK, BLACK});
         textureSlots[SLOT_CREDITS_FRAME_MASK] = makeTexture(4, 1, {BLACK, WHITE, WHITE, WHITE});

@@ -1,4 +1,4 @@
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -15,14 +15,9 @@ constexpr double PI = 3.14159265358979;
 // The view height at the centre of a pixel row.
 double yOfRow(double row) { return (row + 0.5) / 300 - 1; }
 
-class SceneETest : public GlTest {
+class SceneETest : public SceneTest {
 protected:
-    void SetUp() override
-    {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
-        clearTextureSlots();
-    }
+    void SetUp() override { SceneTest::SetUp(); }
 };
 
 // A 4 x 4 picture with a colour of its own in every texel: each texel must
@@ -52,14 +47,11 @@ TEST_F(SceneETest, ThePictureFillsTheViewExactlyAndEveryFrameIsTheSame)
     }
 }
 
-class SceneHTest : public GlTest {
+class SceneHTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
-        elapsedMs = 0;
-        clearTextureSlots();
+        SceneTest::SetUp();
         textureSlots[SLOT_CLOSING_LOGO] = makeSolidTexture(WHITE);
         textureSlots[SLOT_CLOSING_URL] = makeSolidTexture(GREEN);
         textureSlots[SLOT_CLOSING_URL_MASK] = makeSolidTexture(BLACK);

@@ -1,5 +1,5 @@
 #include "box_scene.h"
-#include "gl_test.h"
+#include "scene_test.h"
 #include "test_pictures.h"
 
 #include "kit/globals.h"
@@ -27,7 +27,7 @@ Rgba shownAt(float x, float y) { return GlTest::readPixel(columnOf(x), rowOf(y))
 
 // Both scenes load their models from data/ under the working folder: a red
 // box in the middle of the picture stands in for each.
-class SceneFGTest : public GlTest {
+class SceneFGTest : public SceneTest {
 protected:
     static inline float initialY[FLAKE_COUNT];
 
@@ -59,10 +59,8 @@ protected:
 
     void SetUp() override
     {
-        screenWidth = WIDTH;
-        screenHeight = HEIGHT;
+        SceneTest::SetUp();
         elapsedMs = 73929;
-        clearTextureSlots();
         // Flakes and the shaking picture change nothing: white masks keep, black images add nothing.
         for (int slot : {SLOT_FLAKE, SLOT_SHAKING, SLOT_MOON_PICTURE}) {
             textureSlots[slot] = makeSolidTexture(BLACK);
