@@ -2,6 +2,8 @@
 // contents and packing modes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "pack_samples.h"
 
 namespace {
@@ -113,6 +115,42 @@ TEST(RoundTripLarge, WindowWrapsAndFarRepeats)
          {Mode{"plain", 1, false, MultimediaMode::Off, ""}, Mode{"solid", 2, true, MultimediaMode::Auto, "vyr"}}) {
         SCOPED_TRACE(mode.label);
         expectAllBack(packToFile(members, optionsOf(mode), "large.rar"), members, mode.password);
+    }
+}
+
+// Members longer than the piece the packer codes at a time (4 MiB), read
+// from their files: matches across the pieces' seams, a stream that goes on
+// past a member that ends up stored, and the same bytes as from memory.
+TEST(RoundTripLarge, MembersCodedInPiecesFromTheirFiles)
+{
+    Bytes long1 = textSample(0x480000, 21);
+    Bytes text = textSample(0x20000, 22);
+    for (size_t at : {size_t(0x3F8000), size_t(0x440000)})
+        std::copy(text.begin(), text.end(), long1.begin() + ptrdiff_t(at));
+    std::vector<rar2pack::PackMember> inMemory = {member("long", long1), member("noise", noiseSample(0x440000, 23)),
+                                                  member("after", textSample(30000, 24))};
+    std::vector<rar2pack::PackMember> fromFiles = inMemory;
+    for (rar2pack::PackMember& m : fromFiles) {
+        m.path = tempPath(m.name + ".in");
+        writeFile(m.path, m.data);
+        m.fileSize = m.data.size();
+        m.data.clear();
+    }
+    for (const Mode& mode :
+         {Mode{"plain", 1, false, MultimediaMode::Auto, "vyr"}, Mode{"solid", 1, true, MultimediaMode::Off, ""}}) {
+        SCOPED_TRACE(mode.label);
+        std::vector<rar2pack::PackedMemberInfo> info;
+        std::string archive = packToFile(fromFiles, optionsOf(mode), "pieces.rar", &info);
+        expectAllBack(archive, inMemory, mode.password);
+        ASSERT_EQ(info.size(), 3u);
+        EXPECT_NE(info[0].method, 0x30);
+        EXPECT_EQ(info[1].method, 0x30) << "noise is stored";
+        EXPECT_EQ(info[2].solidContinuation, mode.solid);
+
+        std::vector<uint8_t> fromMemory;
+        ASSERT_EQ(rar2pack::packArchive(inMemory, optionsOf(mode), fromMemory), rar2pack::PackResult::Ok);
+        std::ifstream written(archive, std::ios::binary);
+        EXPECT_TRUE(fromMemory == Bytes(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
     }
 }
 

@@ -98,16 +98,35 @@ bool sourceDateEpoch(int64_t& seconds)
     return true;
 }
 
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
+// Packs into a temporary file beside the archive, renamed over it once
+// whole: a failure leaves neither a partial archive nor a changed old one.
+int packToFile(const std::vector<rar2pack::PackMember>& members, const Arguments& args)
 {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::string temporary = args.archive + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "rar2pack: cannot write %s: %s\n", temporary.c_str(), std::strerror(errno));
+        return 1;
+    }
+    rar2pack::FileSink sink(file);
+    std::vector<rar2pack::PackedMemberInfo> info;
+    rar2pack::PackResult result = rar2pack::packArchive(members, args.options, sink, &info);
+    int error = errno;
+    bool closed = std::fclose(file) == 0;
+    if (result == rar2pack::PackResult::Ok && !closed) {
+        result = rar2pack::PackResult::CannotWrite;
+        error = errno;
+    }
+    if (result == rar2pack::PackResult::Ok && std::rename(temporary.c_str(), args.archive.c_str()) == 0) return 0;
+    if (result == rar2pack::PackResult::Ok) error = errno;
     std::remove(temporary.c_str());
-    return false;
+    if (result == rar2pack::PackResult::CannotRead)
+        std::fprintf(stderr, "rar2pack: %s: %s\n", members[info.size()].path.c_str(), rar2pack::describe(result));
+    else if (result == rar2pack::PackResult::CannotWrite || result == rar2pack::PackResult::Ok)
+        std::fprintf(stderr, "rar2pack: cannot write %s: %s\n", args.archive.c_str(), std::strerror(error));
+    else
+        std::fprintf(stderr, "rar2pack: %s\n", rar2pack::describe(result));
+    return 1;
 }
 
 // Progress on stderr when someone watches it, or once packing takes long.
@@ -146,15 +165,5 @@ int main(int argc, char** argv)
         return 1;
     }
     installProgress(args.options, members);
-    std::vector<uint8_t> archive;
-    rar2pack::PackResult result = rar2pack::packArchive(members, args.options, archive);
-    if (result != rar2pack::PackResult::Ok) {
-        std::fprintf(stderr, "rar2pack: %s\n", rar2pack::describe(result));
-        return 1;
-    }
-    if (!writeWhole(args.archive, archive)) {
-        std::fprintf(stderr, "rar2pack: cannot write %s: %s\n", args.archive.c_str(), std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return packToFile(members, args);
 }

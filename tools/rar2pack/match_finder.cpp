@@ -29,6 +29,13 @@ void MatchFinder::init(uint32_t chainDepth, uint32_t nice, uint64_t historyHint)
     nextPosition = 0;
 }
 
+void MatchFinder::dropFront(uint32_t drop)
+{
+    for (std::vector<uint32_t>* entries : {&head3, &head2, &previous})
+        for (uint32_t& entry : *entries) entry = entry > drop ? entry - drop : 0;
+    nextPosition -= drop;
+}
+
 void MatchFinder::skipTo(std::span<const uint8_t> history, uint32_t end)
 {
     const uint8_t* data = history.data();

@@ -31,6 +31,11 @@ struct MatchFinder {
     // historyHint: how many bytes the history may reach (sizes the chains).
     void init(uint32_t chainDepth, uint32_t niceLength, uint64_t historyHint);
 
+    // Positions count from `drop` bytes further on, the history having lost
+    // its front; `drop` is a whole number of chain lengths, so each position
+    // keeps its chain slot. What lay in the dropped bytes is forgotten.
+    void dropFront(uint32_t drop);
+
     // Inserts positions up to `end` without searching.
     void skipTo(std::span<const uint8_t> history, uint32_t end);
 

@@ -110,13 +110,13 @@ struct Trial {
 }  // namespace
 
 EncodedMember encodeMember(std::span<const uint8_t> history, uint32_t start, uint32_t end, CodecState& codec, int level,
-                           MultimediaMode multimedia, bool continuation, bool moreFollow)
+                           MultimediaMode multimedia, bool continuation, StreamEnd streamEnd)
 {
     if (!continuation) codec.decoder.reset();
     std::optional<Trial> best;
     auto attempt = [&](const Plan& plan, RegionCosts* costs) {
         Trial trial{{}, codec, false};
-        std::optional<std::vector<uint8_t>> packed = encodePlan(history, plan, trial.codec, level, moreFollow, costs);
+        std::optional<std::vector<uint8_t>> packed = encodePlan(history, plan, trial.codec, level, streamEnd, costs);
         if (!packed) return;
         trial.packed = std::move(*packed);
         trial.multimedia = std::any_of(plan.begin(), plan.end(), [](const Segment& s) { return s.audio; });

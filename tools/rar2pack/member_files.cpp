@@ -1,9 +1,9 @@
 #include "member_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -14,21 +14,6 @@ namespace rar2pack {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool readFile(const fs::path& path, std::vector<uint8_t>& data, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return false;
-    }
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return false;
-    }
-    return true;
-}
 
 bool addFile(const fs::path& path, const std::string& name, int64_t fixedTime, std::vector<PackMember>& members,
              std::string& error)
@@ -47,7 +32,13 @@ bool addFile(const fs::path& path, const std::string& name, int64_t fixedTime, s
     // Only the executable bit survives, so the output does not depend on umask.
     m.attributes = (info.st_mode & S_IXUSR) ? 0100755 : 0100644;
     m.dosTime = fixedTime >= 0 ? dosTimeFromUnix(fixedTime, true) : dosTimeFromUnix(info.st_mtime, false);
-    if (!readFile(path, m.data, error)) return false;
+    // Read while packing, so only the piece being coded is held.
+    m.path = path.string();
+    m.fileSize = uint64_t(info.st_size);
+    if (::access(m.path.c_str(), R_OK) != 0) {
+        error = "cannot open " + m.path;
+        return false;
+    }
     members.push_back(std::move(m));
     return true;
 }

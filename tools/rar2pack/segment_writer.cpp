@@ -100,7 +100,7 @@ void writeAudioSegment(StreamWriter& writer, std::span<const uint8_t> history, c
 }  // namespace
 
 std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
-                                               int level, bool moreFollow, RegionCosts* costs)
+                                               int level, StreamEnd streamEnd, RegionCosts* costs)
 {
     if (costs && !plan.empty()) {
         costs->memberStart = plan.front().start;
@@ -108,14 +108,18 @@ std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history,
         costs->bits.assign((size + RegionCosts::REGION_SIZE - 1) / RegionCosts::REGION_SIZE, 0);
     }
     StreamWriter writer(codec.decoder.tables, codec.decoder.audio.currentChannel);
+    writer.bits.pending = codec.pendingBits;
+    writer.bits.pendingBits = codec.pendingCount;
     for (const Segment& seg : plan) {
         if (seg.audio)
             writeAudioSegment(writer, history, seg, codec, costs);
         else if (!writeLzSegment(writer, history, seg, codec, level, costs))
             return std::nullopt;
     }
-    if (moreFollow) writer.writeHarmlessSymbol();
-    writer.bits.finish();
+    if (streamEnd == StreamEnd::MemberBeforeMore) writer.writeHarmlessSymbol();
+    if (streamEnd != StreamEnd::Piece) writer.bits.finish();
+    codec.pendingBits = writer.bits.pending;
+    codec.pendingCount = writer.bits.pendingBits;
     return std::move(writer.bits.bytes);
 }
 

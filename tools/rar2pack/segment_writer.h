@@ -29,10 +29,11 @@ struct RegionCosts {
     void add(uint32_t position, uint64_t count) { bits[(position - memberStart) / REGION_SIZE] += count; }
 };
 
-// Writes the member's stream for the plan; `codec` moves on to its end.
+// Writes the member's stream for the plan, going on from the unfinished byte
+// `codec` holds; `codec` moves on to its end.
 // `costs`, when given, receives the bits per region. Nothing when a segment
 // that keeps the tables in force needs a symbol they have no code for.
 std::optional<std::vector<uint8_t>> encodePlan(std::span<const uint8_t> history, const Plan& plan, CodecState& codec,
-                                               int level, bool moreFollow, RegionCosts* costs);
+                                               int level, StreamEnd streamEnd, RegionCosts* costs);
 
 }  // namespace rar2pack

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rar2pack/archive_sink.h"
+
 // Writes RAR 2.0 archives: stored, LZ and multimedia compression, solid
 // streams, encryption. Same members and options give the same bytes.
 namespace rar2pack {
@@ -17,11 +19,17 @@ enum class MultimediaMode {
 inline constexpr uint8_t HOST_UNIX = 3;
 
 struct PackMember {
-    std::string name;               // stored as given: '/' separated, no backslash, 1..259 bytes
-    std::vector<uint8_t> data;      // below 2 GiB
+    std::string name;           // stored as given: '/' separated, no backslash, 1..259 bytes
+    std::vector<uint8_t> data;  // below 2 GiB
+    // When set, the bytes are read from this file while packing instead
+    // (fileSize of them), so no member has to be held whole.
+    std::string path;
+    uint64_t fileSize = 0;
     uint32_t dosTime = 0x00210000;  // MS-DOS date and time (1980-01-01 00:00:00)
     uint32_t attributes = 0100644;
     uint8_t hostSystem = HOST_UNIX;
+
+    uint64_t size() const { return path.empty() ? data.size() : fileSize; }
 };
 
 // How one member ended up in the archive.
@@ -45,14 +53,22 @@ enum class PackResult {
     Ok,
     BadLevel,
     BadName,          // empty, too long, or with a backslash or NUL
-    MemberTooLarge,   // a member, or a whole solid archive, of 2 GiB or more
+    MemberTooLarge,   // a member of 2 GiB or more
     PasswordTooLong,  // over 255 bytes
+    CannotRead,       // a member's file could not be read, or changed size
+    CannotWrite,
 };
 
 const char* describe(PackResult result);
 
-// Builds a whole archive in `archive`. `info`, when given, receives one entry
-// per member.
+// Writes a whole archive to `sink`. Memory follows the window and the piece
+// of a member being coded, not the members' sizes. `info`, when given,
+// receives one entry per member packed (on CannotRead, the failed member is
+// the one after the last entry).
+PackResult packArchive(const std::vector<PackMember>& members, const PackOptions& options, ArchiveSink& sink,
+                       std::vector<PackedMemberInfo>* info = nullptr);
+
+// The same, into memory.
 PackResult packArchive(const std::vector<PackMember>& members, const PackOptions& options,
                        std::vector<uint8_t>& archive, std::vector<PackedMemberInfo>* info = nullptr);
 
