@@ -7,9 +7,9 @@ build=${BUILD_DIR:-$here/build}
 rounds=${1:-3000}
 [ $# -gt 0 ] && shift
 seeds=${*:-1 2 3 4}
-cmake --build "$build" --target packer_tests >/dev/null
+cmake --build "$build" --target rar2pack_tests >/dev/null
 for seed in $seeds; do
     echo "seed $seed, $rounds rounds"
     PACK_PROPERTY_SEED=$seed PACK_PROPERTY_ROUNDS=$rounds \
-        "$build/tests/packer/packer_tests" --gtest_filter='PackProperty.*' --gtest_brief=1
+        "$build/tests/tools/rar2pack/rar2pack_tests" --gtest_filter='PackProperty.*' --gtest_brief=1
 done
