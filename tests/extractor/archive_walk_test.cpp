@@ -13,11 +13,11 @@ namespace {
 
 const std::string kFailure = "Error - couldn't extract >";
 
-ArchiveSpec archiveOf(std::vector<MemberBlock> blocks)
+ArchiveLayout archiveOf(std::vector<MemberBlock> blocks)
 {
-    ArchiveSpec spec;
-    spec.blocks = std::move(blocks);
-    return spec;
+    ArchiveLayout layout;
+    layout.blocks = std::move(blocks);
+    return layout;
 }
 
 TEST(NamesMatch, FoldsCaseAndSeparators)
@@ -84,20 +84,20 @@ TEST(ArchiveWalk, SolidMemberAfterTwoPredecessors)
     MemberBlock c = compressedMember("c", third.finish(), text("abcdefghabcdefgh!"));
     b.flags |= FLAG_SOLID_CONTINUATION;
     c.flags |= FLAG_SOLID_CONTINUATION;
-    ArchiveSpec spec = archiveOf({a, b, c});
-    spec.mainFlags = ARCHIVE_SOLID;
-    Extraction e = extractBytes(buildArchive(spec), "c");
+    ArchiveLayout layout = archiveOf({a, b, c});
+    layout.mainFlags = ARCHIVE_SOLID;
+    Extraction e = extractBytes(buildArchive(layout), "c");
     EXPECT_EQ(e.result, 1) << e.log;
     EXPECT_EQ(e.data, text("abcdefghabcdefgh!"));
 
     // Without the solid flag the predecessors are skipped and c cannot decode.
-    spec.mainFlags = 0;
-    EXPECT_EQ(extractBytes(buildArchive(spec), "c").result, 0);
+    layout.mainFlags = 0;
+    EXPECT_EQ(extractBytes(buildArchive(layout), "c").result, 0);
 }
 
 struct WalkCase {
     const char* what;
-    ArchiveSpec spec;
+    ArchiveLayout layout;
     const char* member;
     int result;
     std::vector<std::string> lines;  // in the log of that call
@@ -142,7 +142,7 @@ std::vector<WalkCase> walkCases()
                      0,
                      {"CRC32 error - file couldn't be decompressed correctly!"}});
 
-    ArchiveSpec sfx = archiveOf({storedMember("m", text("x"))});
+    ArchiveLayout sfx = archiveOf({storedMember("m", text("x"))});
     sfx.prefix = text("MZ\x90\x00 self-extracting stub");
     cases.push_back({"SFX stub",
                      sfx,
@@ -151,17 +151,17 @@ std::vector<WalkCase> walkCases()
                      {"unknown archive type (only plain RAR supported (normal and solid archives), SFX "
                       "and Volumes are NOT supported!)",
                       "Not a RAR file"}});
-    ArchiveSpec old = archiveOf({});
+    ArchiveLayout old = archiveOf({});
     old.marker = "RE~^xyz";
     cases.push_back(
         {"old format", old, "m", 0, {"Attention: format as OLD detected! Can't handel archive!", "Not a RAR file"}});
-    ArchiveSpec alternative = archiveOf({storedMember("m", text("x"))});
+    ArchiveLayout alternative = archiveOf({storedMember("m", text("x"))});
     alternative.marker = "Vantor!";
     cases.push_back({"alternative marker", alternative, "m", 1, {}});
-    ArchiveSpec longMain = archiveOf({storedMember("m", text("after a long main header"))});
+    ArchiveLayout longMain = archiveOf({storedMember("m", text("after a long main header"))});
     longMain.mainHeaderSize = 40;
     cases.push_back({"main header above 13", longMain, "m", 1, {}});
-    ArchiveSpec shortMain = archiveOf({storedMember("m", text("x"))});
+    ArchiveLayout shortMain = archiveOf({storedMember("m", text("x"))});
     shortMain.mainHeaderSize = 5;
     cases.push_back({"main header below 13", shortMain, "m", 0, {"Not a RAR file"}});
     return cases;
@@ -170,7 +170,7 @@ std::vector<WalkCase> walkCases()
 TEST(ArchiveWalk, EdgeCases)
 {
     for (const WalkCase& c : walkCases()) {
-        Extraction e = extractBytes(buildArchive(c.spec), c.member);
+        Extraction e = extractBytes(buildArchive(c.layout), c.member);
         EXPECT_EQ(e.result, c.result) << c.what << "\n" << e.log;
         EXPECT_EQ(e.nullBuffer, c.result == 0) << c.what;
         if (c.result == 0) {
@@ -234,9 +234,9 @@ TEST(ArchiveWalk, EncryptedSolidMembersEachRekeyed)
     b.flags |= FLAG_SOLID_CONTINUATION;
     encryptMember(a, "k");
     encryptMember(b, "k");
-    ArchiveSpec spec = archiveOf({a, b});
-    spec.mainFlags = ARCHIVE_SOLID;
-    Extraction e = extractBytes(buildArchive(spec), "b", "k");
+    ArchiveLayout layout = archiveOf({a, b});
+    layout.mainFlags = ARCHIVE_SOLID;
+    Extraction e = extractBytes(buildArchive(layout), "b", "k");
     EXPECT_EQ(e.result, 1) << e.log;
     EXPECT_EQ(e.data, text("secret"));
 }
@@ -283,9 +283,9 @@ TEST(ArchiveList, EveryMemberWithItsFields)
     packed.afterName = text("xy");
     MemberBlock broken = storedMember("stored", text("12345"));
     broken.breakHeaderCrc = true;
-    ArchiveSpec spec = archiveOf({packed, subBlock(), broken});
-    spec.mainFlags = ARCHIVE_SOLID;
-    Bytes archive = buildArchive(spec);
+    ArchiveLayout layout = archiveOf({packed, subBlock(), broken});
+    layout.mainFlags = ARCHIVE_SOLID;
+    Bytes archive = buildArchive(layout);
     std::string path = testTempDir() + "/list.rar";
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(archive.data(), 1, archive.size(), f);

@@ -35,10 +35,10 @@ struct StreamCase {
     }
     Extraction run(DecodeStats* stats = nullptr)
     {
-        ArchiveSpec spec;
-        spec.blocks.push_back(compressedMember("m", w.finish(), out.bytes));
+        ArchiveLayout layout;
+        layout.blocks.push_back(compressedMember("m", w.finish(), out.bytes));
         setDecodeStats(stats);
-        Extraction e = extractBytes(buildArchive(spec), "m");
+        Extraction e = extractBytes(buildArchive(layout), "m");
         setDecodeStats(nullptr);
         return e;
     }
@@ -156,11 +156,11 @@ TEST(Decoder, MultimediaBlockOfThreeChannels)
     putLiteral(w, 'z');
     // All weights 0: each channel's byte is its previous byte minus the symbol.
     Bytes expected = {246, 236, 226, 246, 236, 226, 'z'};
-    ArchiveSpec spec;
-    spec.blocks.push_back(compressedMember("m", w.finish(), expected));
+    ArchiveLayout layout;
+    layout.blocks.push_back(compressedMember("m", w.finish(), expected));
     DecodeStats stats{};
     setDecodeStats(&stats);
-    Extraction e = extractBytes(buildArchive(spec), "m");
+    Extraction e = extractBytes(buildArchive(layout), "m");
     setDecodeStats(nullptr);
     ASSERT_EQ(e.result, 1) << e.log;
     EXPECT_EQ(stats.multimediaTableBlocks, 1u);
@@ -179,9 +179,9 @@ TEST(Decoder, FewerChannelsRestartAtChannelZero)
     putAudioSymbol(w, 4);  // channel 0 again: its previous byte was 255
     putAudioSymbol(w, 5);  // channel 1: previous 254
     Bytes expected = {255, 254, 253, 251, 249};
-    ArchiveSpec spec;
-    spec.blocks.push_back(compressedMember("m", w.finish(), expected));
-    Extraction e = extractBytes(buildArchive(spec), "m");
+    ArchiveLayout layout;
+    layout.blocks.push_back(compressedMember("m", w.finish(), expected));
+    Extraction e = extractBytes(buildArchive(layout), "m");
     EXPECT_EQ(e.result, 1) << e.log;
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 Bytes oneMemberArchive(MemberBlock member)
 {
-    ArchiveSpec spec;
-    spec.blocks.push_back(std::move(member));
-    return buildArchive(spec);
+    ArchiveLayout layout;
+    layout.blocks.push_back(std::move(member));
+    return buildArchive(layout);
 }
 
 Bytes cut(Bytes bytes, size_t size)
@@ -88,7 +88,7 @@ std::vector<HostileCase> hostileCases()
     sub.type = 0x77;
     cases.push_back({"sub-block", oneMemberArchive(sub), nullptr, {"Sorry, sub-headers not supported."}});
 
-    ArchiveSpec zeroMain;
+    ArchiveLayout zeroMain;
     zeroMain.mainHeaderSize = 0;
     zeroMain.blocks.push_back(storedMember("m", text("x")));
     cases.push_back({"main header size 0", buildArchive(zeroMain), nullptr, {"Not a RAR file"}});

@@ -155,21 +155,21 @@ void encryptMember(MemberBlock& member, const char* password)
     member.flags |= 0x04;
 }
 
-Bytes buildArchive(const ArchiveSpec& spec)
+Bytes buildArchive(const ArchiveLayout& layout)
 {
-    Bytes out = spec.prefix;
-    out.insert(out.end(), spec.marker.begin(), spec.marker.end());
+    Bytes out = layout.prefix;
+    out.insert(out.end(), layout.marker.begin(), layout.marker.end());
     Bytes main;
     put16(main, 0);
     main.push_back(0x73);
-    put16(main, spec.mainFlags);
-    put16(main, spec.mainHeaderSize);
+    put16(main, layout.mainFlags);
+    put16(main, layout.mainHeaderSize);
     put16(main, 0);
     put32(main, 0);
-    main.resize(std::max<size_t>(main.size(), spec.mainHeaderSize), 0);
+    main.resize(std::max<size_t>(main.size(), layout.mainHeaderSize), 0);
     out.insert(out.end(), main.begin(), main.end());
 
-    for (const MemberBlock& m : spec.blocks) {
+    for (const MemberBlock& m : layout.blocks) {
         size_t nameSize = m.nameSizeOverride >= 0 ? size_t(m.nameSizeOverride) : m.name.size();
         Bytes h;
         put16(h, 0);

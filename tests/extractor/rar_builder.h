@@ -57,7 +57,7 @@ MemberBlock compressedMember(const std::string& name, const Bytes& stream, const
 // Encrypts a member's packed bytes in place (padded to 16) and sets its flag.
 void encryptMember(MemberBlock& member, const char* password);
 
-struct ArchiveSpec {
+struct ArchiveLayout {
     Bytes prefix;  // e.g. a self-extracting stub before the marker
     std::string marker = std::string("Rar!\x1a\x07\x00", 7);
     uint16_t mainFlags = 0;
@@ -65,6 +65,6 @@ struct ArchiveSpec {
     std::vector<MemberBlock> blocks;
 };
 
-Bytes buildArchive(const ArchiveSpec& spec);
+Bytes buildArchive(const ArchiveLayout& layout);
 Bytes readFileBytes(const std::string& path);
 uint32_t crcOf(const Bytes& data);

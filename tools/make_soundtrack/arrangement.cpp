@@ -60,7 +60,7 @@ constexpr Style STYLES[] = {
      0},                                                                                                  // MOON
     {false, false, Hats::NONE, false, false, false, Bassline::NONE, 0.0f, 0, 0, Stabs::NONE, false, -1},  // ENDING
 };
-static_assert(std::size(STYLES) == PART_COUNT, "one style per part");
+static_assert(std::size(STYLES) == PASSAGE_COUNT, "one style per passage");
 
 // Grid hits that would blur an accent give way to it.
 constexpr double ACCENT_CLEARANCE_MS = 110;
@@ -267,13 +267,13 @@ Score composeSoundtrack()
     const std::vector<Section> sections = soundtrackSections();
     Composer composer(size_t(SOUNDTRACK_SECONDS * dsp::SAMPLE_RATE));
     Tracks& t = composer.score.tracks;
-    auto section = [&](Part part) -> const Section& { return sections[size_t(part)]; };
+    auto section = [&](Passage passage) -> const Section& { return sections[size_t(passage)]; };
 
     for (const timeline::Window& cue : timeline::SCENE_B_FLASHES) composer.accentMs.push_back(cue.from);
     for (const timeline::Window& cue : timeline::SCENE_D_BEATS) composer.accentMs.push_back(cue.from);
     for (double ms : composer.accentMs) {
         const Section& s = sectionAt(sections, ms);
-        composer.accent(ms, chordAt(s, ms), s.part == Part::TUNNEL);
+        composer.accent(ms, chordAt(s, ms), s.passage == Passage::TUNNEL);
     }
 
     // The black veil before the drop: silence but for a reversed cymbal.
@@ -284,22 +284,22 @@ Score composeSoundtrack()
 
     for (const Section& s : sections) {
         // Everything before the drop has been placed: cut its tails.
-        if (s.part == Part::DROP) composer.silence(frameAtMs(composer.cutFromMs), 4.0);
-        const Style& style = STYLES[size_t(s.part)];
+        if (s.passage == Passage::DROP) composer.silence(frameAtMs(composer.cutFromMs), 4.0);
+        const Style& style = STYLES[size_t(s.passage)];
         composer.grid(s, style);
         composer.pads(s, style);
         // Every section from the beat's entry on opens with a crash, a short
         // one when a cue's accent follows closely.
         const bool accentSoon = std::any_of(composer.accentMs.begin(), composer.accentMs.end(),
                                             [&](double a) { return a >= s.fromMs && a < s.fromMs + 600; });
-        if (s.part >= Part::BEAT_IN && s.part != Part::ENDING)
+        if (s.passage >= Passage::BEAT_IN && s.passage != Passage::ENDING)
             instrument::crash(t.cymbals, frameAtMs(s.fromMs), accentSoon ? 0.6f : 0.8f, accentSoon ? 0.8f : 2.2f);
     }
 
     // The climb: a riser over the intro's last two bars into the first
     // phase mark, a boom there, then a snare roll into the beat.
-    const Section& intro = section(Part::INTRO);
-    const Section& build = section(Part::BUILD);
+    const Section& intro = section(Passage::INTRO);
+    const Section& build = section(Passage::BUILD);
     instrument::riser(t.fx, frameAtMs(intro.stepMs(intro.steps() - 32)), frameAtMs(build.fromMs - BREATH_MS), 0.5f);
     instrument::boom(t.fx, frameAtMs(build.fromMs), 0.8f);
     instrument::crash(t.cymbals, frameAtMs(build.fromMs), 0.6f, 2.5f);
@@ -308,20 +308,20 @@ Score composeSoundtrack()
     instrument::boom(t.fx, frameAtMs(build.toMs), 0.6f);
 
     // The breakdown's last bar climbs back into the credits.
-    const Section& lattice = section(Part::LATTICE);
+    const Section& lattice = section(Passage::LATTICE);
     instrument::riser(t.fx, frameAtMs(lattice.stepMs(lattice.steps() - 16)), frameAtMs(lattice.toMs - BREATH_MS),
                       0.45f);
     composer.snareRoll(lattice, lattice.beats - 2, lattice.beats);
 
     // The last half bar before the ending: a tom fill.
-    const Section& moon = section(Part::MOON);
+    const Section& moon = section(Passage::MOON);
     for (int i = 0; i < 8; ++i)
         instrument::tom(t.drums, frameAtMs(moon.stepMs(moon.steps() - 8 + i)), 0.4f + 0.07f * i, 180.0 - 12.0 * i,
                         0.6f - 0.17f * i);
     instrument::riser(t.fx, frameAtMs(moon.stepMs(moon.steps() - 16)), frameAtMs(moon.toMs - BREATH_MS), 0.4f);
 
     // The ending: one last chord on the closing scene, left to ring.
-    const Section& ending = section(Part::ENDING);
+    const Section& ending = section(Passage::ENDING);
     const size_t end = frameAtMs(ending.fromMs);
     const size_t held = frameAtMs(ending.fromMs + 1500) - end;
     composer.kick(ending.fromMs, 1.0f);

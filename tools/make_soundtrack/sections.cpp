@@ -11,7 +11,7 @@ std::vector<Section> soundtrackSections()
     const float* marks = SCENE_A_PHASE_MARKS;
     // The cut (marks[2]) lies inside BEAT_IN: the beat's two bars run from
     // the beat's entry to the drop.
-    const double starts[PART_COUNT + 1] = {
+    const double starts[PASSAGE_COUNT + 1] = {
         0,
         marks[0],
         marks[1],
@@ -29,10 +29,10 @@ std::vector<Section> soundtrackSections()
         SCENE_WINDOWS[7].to,
     };
     std::vector<Section> sections;
-    for (int i = 0; i < PART_COUNT; ++i) {
+    for (int i = 0; i < PASSAGE_COUNT; ++i) {
         double length = starts[i + 1] - starts[i];
         int beats = std::max(1, int(std::lround(length / NOMINAL_BEAT_MS)));
-        sections.push_back({Part(i), starts[i], starts[i + 1], beats});
+        sections.push_back({Passage(i), starts[i], starts[i + 1], beats});
     }
     return sections;
 }

@@ -5,7 +5,7 @@
 // timeline, each holding a whole number of beats of about 130 BPM, so that
 // every section change falls exactly on its boundary and the tempo inside a
 // section is steady.
-enum class Part {
+enum class Passage {
     INTRO,         // opening scene, phase 0
     BUILD,         // phase 1: the climb to the beat
     BEAT_IN,       // phases 2 and 3: the beat, then the cut before the drop
@@ -21,10 +21,10 @@ enum class Part {
     MOON,
     ENDING,  // the closing scene, ringing out past the end mark
 };
-constexpr int PART_COUNT = int(Part::ENDING) + 1;
+constexpr int PASSAGE_COUNT = int(Passage::ENDING) + 1;
 
 struct Section {
-    Part part;
+    Passage passage;
     double fromMs;
     double toMs;
     int beats;
@@ -37,6 +37,6 @@ struct Section {
 constexpr double NOMINAL_BPM = 130.0;
 constexpr double NOMINAL_BEAT_MS = 60000.0 / NOMINAL_BPM;
 
-// The sections in time order, one per part, from the timeline's scene windows
+// The sections in time order, one per passage, from the timeline's scene windows
 // and the phase marks of the opening scene.
 std::vector<Section> soundtrackSections();

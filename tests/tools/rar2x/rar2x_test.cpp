@@ -165,10 +165,10 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
     EXPECT_EQ(rar2x({"x", "-o", repoFixture("Rar2.rar"), "exe\\test.exe"}, dir).status, 0);
     EXPECT_EQ(std::filesystem::file_size(dir + "/exe/test.exe"), 45056u);
 
-    ArchiveSpec spec;
-    spec.blocks = {storedMember("..\\escape.txt", {'x'}), storedMember("/abs.txt", {'y'}),
-                   storedMember("link/inside.txt", {'z'})};
-    Bytes archive = buildArchive(spec);
+    ArchiveLayout layout;
+    layout.blocks = {storedMember("..\\escape.txt", {'x'}), storedMember("/abs.txt", {'y'}),
+                     storedMember("link/inside.txt", {'z'})};
+    Bytes archive = buildArchive(layout);
     std::string path = testTempDir() + "/hostile-names.rar";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
@@ -183,9 +183,9 @@ TEST_F(Rar2x, ExtractsWithoutOverwritingOrEscaping)
 
 Bytes archiveOf(const std::vector<MemberBlock>& blocks)
 {
-    ArchiveSpec spec;
-    spec.blocks = blocks;
-    return buildArchive(spec);
+    ArchiveLayout layout;
+    layout.blocks = blocks;
+    return buildArchive(layout);
 }
 
 std::string writeArchive(const std::string& name, const Bytes& archive)
@@ -200,9 +200,9 @@ std::string writeArchive(const std::string& name, const Bytes& archive)
 // listing and testing say where, and fail.
 TEST_F(Rar2x, DamagedBlocksReportedWithTheirOffset)
 {
-    ArchiveSpec spec;
-    spec.blocks = {storedMember("good.txt", text("good")), storedMember("later.txt", text("later"))};
-    const Bytes whole = buildArchive(spec);
+    ArchiveLayout layout;
+    layout.blocks = {storedMember("good.txt", text("good")), storedMember("later.txt", text("later"))};
+    const Bytes whole = buildArchive(layout);
     const size_t first = 7 + 13;
     const size_t second = first + 32 + 8 + 4;
 
