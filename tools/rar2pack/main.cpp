@@ -25,7 +25,8 @@ constexpr const char* USAGE =
     "  -p password  encrypt every member with the password (-pPASSWORD also works)\n"
     "  --help       this text\n"
     "A file is stored under its own name; a directory's files under their paths\n"
-    "relative to it. With SOURCE_DATE_EPOCH set, every member gets that time.\n";
+    "relative to it (links to folders inside it are skipped, with a warning).\n"
+    "With SOURCE_DATE_EPOCH set, every member gets that time.\n";
 
 struct Arguments {
     rar2pack::PackOptions options;
