@@ -15,10 +15,7 @@ constexpr double PI = 3.14159265358979;
 // The view height at the centre of a pixel row.
 double yOfRow(double row) { return (row + 0.5) / 300 - 1; }
 
-class SceneETest : public SceneTest {
-protected:
-    void SetUp() override { SceneTest::SetUp(); }
-};
+using SceneETest = SceneTest;
 
 // A 4 x 4 picture with a colour of its own in every texel: each texel must
 // land on its own 200 x 150 block of the view, edge to edge.
