@@ -44,8 +44,13 @@ struct Credit {
     ViewPoint probe;
 };
 constexpr Credit CREDITS[5] = {
-    {SLOT_CREDIT_HALVO, 2, {250, 200, 0}, {-0.2f, 0.35f}},   {SLOT_CREDIT_TREMAL, 2, {0, 200, 250}, {-0.3f, -0.5f}},
-    {SLOT_CREDIT_PESSA, 3, {200, 0, 250}, {-0.5f, 0.35f}},   {SLOT_CREDIT_DORLENK, 3, {250, 250, 250}, {0.2f, -0.4f}},
+    // code
+    {SLOT_CREDIT_HALVO, 2, {250, 200, 0}, {-0.2f, 0.35f}},
+    {SLOT_CREDIT_TREMAL, 2, {0, 200, 250}, {-0.3f, -0.5f}},
+    // graphics
+    {SLOT_CREDIT_PESSA, 3, {200, 0, 250}, {-0.5f, 0.35f}},
+    {SLOT_CREDIT_DORLENK, 3, {250, 250, 250}, {0.2f, -0.4f}},
+    // music
     {SLOT_CREDIT_MIRT, 4, {100, 250, 100}, {-0.3f, -0.15f}},
 };
 
@@ -89,8 +94,8 @@ protected:
             for (int& slice : strip.shown) slice = 1;
     }
 
-    // The generator's next numbers, after which it is put back where it was (at its start).
-    static std::vector<int> upcomingNumbers(int count)
+    // The generator's first numbers; leaves it back at its start.
+    static std::vector<int> firstNumbers(int count)
     {
         std::vector<int> numbers(static_cast<size_t>(count));
         for (int& n : numbers) n = demoRand();
@@ -103,7 +108,7 @@ TEST_F(SceneDTest, BeatFrameLightsTheBackdropAndDrawsBarAndTubeButNoStripOrCredi
 {
     showAllSlices();
     elapsedMs = msForTime(REVEAL_TIME);
-    const std::vector<int> numbers = upcomingNumbers(1);
+    const std::vector<int> numbers = firstNumbers(1);
     frame(1);
     savePng(picturePath("scene_d_beat.png"));
 
@@ -153,7 +158,7 @@ TEST_F(SceneDTest, BeatFlashFadesBackInTwentySixFramesAndRests)
 TEST_F(SceneDTest, SectionShowsItsStripAndItsCreditPictures)
 {
     showAllSlices();
-    const std::vector<int> numbers = upcomingNumbers(5);
+    const std::vector<int> numbers = firstNumbers(5);
     for (int cue = 2; cue <= 4; ++cue) {
         SCOPED_TRACE(testing::Message() << "cue " << cue);
         frame(cue);
@@ -211,7 +216,7 @@ float windowY(float y) { return (y + 1) * GlTest::HEIGHT / 2; }
 
 TEST_F(SceneDTest, ShakeTakesXThenYWithinTheJitterRange)
 {
-    const std::vector<int> numbers = upcomingNumbers(2);
+    const std::vector<int> numbers = firstNumbers(2);
     ShakyLayer picture;
     picture.setup(SLOT_CREDIT_PESSA);
     picture.shake();
@@ -234,7 +239,7 @@ TEST_F(SceneDTest, ShakeTakesXThenYWithinTheJitterRange)
 // takes x and y in table order; the pictures' edges show where each number went.
 TEST_F(SceneDTest, JitterComesFromTheGeneratorAfterTheStripPicturesInTableOrder)
 {
-    const std::vector<int> numbers = upcomingNumbers(1 + 4 * 5 + 1);
+    const std::vector<int> numbers = firstNumbers(1 + 4 * 5 + 1);
     const auto offset = [&](size_t index) { return float(numbers[index] % 1000) * 0.00002f; };
     const Rgb halvo = CREDITS[0].colour;
     const Rgb tremal = CREDITS[1].colour;
@@ -298,7 +303,7 @@ TEST_F(SceneDTest, StripFillsASliceAtATimeAndThenStopsChanging)
 
     // A full strip spends all 30 picks and changes nothing; the pictures take their 4 after them.
     demoRandReset();
-    const std::vector<int> numbers = upcomingNumbers(35);
+    const std::vector<int> numbers = firstNumbers(35);
     frame(2);
     EXPECT_EQ(shownCount(strip), STRIP_SLICES);
     EXPECT_EQ(demoRand(), numbers[34]);
@@ -306,7 +311,7 @@ TEST_F(SceneDTest, StripFillsASliceAtATimeAndThenStopsChanging)
 
 TEST_F(SceneDTest, RevealSkipsPicksThatHitVisibleSlices)
 {
-    const std::vector<int> numbers = upcomingNumbers(3);
+    const std::vector<int> numbers = firstNumbers(3);
     ASSERT_NE(numbers[0] % 30, numbers[1] % 30);
     SliceStrip strip = {};
     strip.shown[numbers[0] % 30] = 1;
