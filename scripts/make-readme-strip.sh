@@ -10,9 +10,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Moments in milliseconds of music, one or more per scene on screen so far:
 # scene A's opening picture, its waving band and its particles, scene B's
-# tunnel, scene C's lattice, scene E's picture, scene H's closing logo.
+# tunnel, scene C's lattice, scene E's picture, scene F's greetings model,
+# scene G's moon, scene H's closing logo.
 # Add a moment here, in time order, as each further scene lands.
-times=(9000 16500 27000 32300 40300 70000 104900)
+times=(9000 16500 27000 32300 40300 70000 80000 96000 104900)
 per_row=4
 # The demo's own pace: fades and particles step once per frame.
 fps=60
