@@ -1,5 +1,6 @@
 // Loading a 3DS file into a Model and stepping its animation.
 #include "model_fixtures.h"
+#include "models/chunk_check.h"
 #include "models/model.h"
 #include "models/model_file.h"
 
@@ -157,20 +158,64 @@ TEST_F(ModelLoad, NoCutOfAFileFitsItsChunkTree)
     }
 }
 
-TEST_F(ModelLoad, AChunkRunningPastItsParentIsRefused)
+uint16_t wordAt(const std::vector<unsigned char>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
+void setWord(std::vector<unsigned char>& bytes, size_t at, int value)
+{
+    bytes[at] = uint8_t(value);
+    bytes[at + 1] = uint8_t(value >> 8);
+}
+
+// Where the data of the first chunk with this id starts, searching the box
+// scene's sections, its one object and its one mesh.
+size_t dataOf(const std::vector<unsigned char>& bytes, uint16_t id, size_t begin = 0, size_t end = 0)
+{
+    if (end == 0) end = bytes.size();
+    for (size_t at = begin; at + 6 <= end;) {
+        const uint16_t found = wordAt(bytes, at);
+        const size_t length = wordAt(bytes, at + 2) | size_t(wordAt(bytes, at + 4)) << 16;
+        if (found == id) return at + 6;
+        size_t children = at + 6;
+        if (found == 0x4000) children = size_t(std::find(&bytes[children], &bytes[at + length], 0) - &bytes[0]) + 1;
+        if (found == 0x4120) children += 2 + 8 * wordAt(bytes, at + 6);
+        if (found == 0x4D4D || found == 0x3D3D || found == 0x4000 || found == 0x4100 || found == 0x4120) {
+            const size_t inside = dataOf(bytes, id, children, at + length);
+            if (inside) return inside;
+        }
+        at += length;
+    }
+    return 0;
+}
+
+// lib3ds computes face normals and files face materials from whatever
+// indices the mesh chunks hold; the chunk check stops each of these first.
+TEST_F(ModelLoad, AChunkOrListRunningPastItsParentIsRefused)
 {
     ModelWriter scene = boxScene(10);
-    std::vector<unsigned char> bytes = bytesOf(saveScene(scene, "nested"));
-    // The editor section's first child, made longer than the section.
-    size_t at = 6;
-    while (bytes[at] | bytes[at + 1] << 8) {
-        if ((bytes[at] | bytes[at + 1] << 8) == 0x3D3D) break;
-        at += bytes[at + 2] | bytes[at + 3] << 8 | bytes[at + 4] << 16;
+    const std::vector<unsigned char> whole = bytesOf(saveScene(scene, "lists"));
+    ASSERT_TRUE(chunkTreeFits(whole.data(), whole.size()));
+    const size_t points = dataOf(whole, 0x4110), faces = dataOf(whole, 0x4120), group = dataOf(whole, 0x4130);
+    ASSERT_TRUE(points && faces && group);
+    const size_t groupList = size_t(std::find(&whole[group], &whole[group] + 64, 0) - &whole[0]) + 1;
+    const int pointCount = wordAt(whole, points), faceCount = wordAt(whole, faces);
+
+    struct Case {
+        const char* what;
+        size_t at;
+        int value;
+    };
+    const size_t editor = dataOf(whole, 0x3D3D);
+    const Case cases[] = {
+        {"a section's first child longer than the section", editor + 4, 0x10},
+        {"more points than the list holds", points, pointCount + 1},
+        {"more faces than the list holds", faces, faceCount + 1},
+        {"a face naming a point the mesh lacks", faces + 2 + 8 * 3 + 2, pointCount},
+        {"a material group naming a face the mesh lacks", groupList + 2, faceCount},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = whole;
+        setWord(bytes, c.at, c.value);
+        EXPECT_FALSE(chunkTreeFits(bytes.data(), bytes.size())) << c.what;
     }
-    ASSERT_EQ(bytes[at] | bytes[at + 1] << 8, 0x3D3D);
-    const size_t child = at + 6;
-    bytes[child + 4] += 0x10;  // 1 MiB more
-    EXPECT_FALSE(chunkTreeFits(bytes.data(), bytes.size()));
 }
 
 // Files made by other tools: every one is read in full; those with a camera
