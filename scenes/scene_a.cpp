@@ -22,6 +22,7 @@ constexpr float WOBBLE_RADIUS = 0.002f;
 constexpr float PARTICLE_SIZE = 0.05f;
 
 constexpr int BAND_QUADS = 20;
+constexpr float BAND_HALF_HEIGHT = 0.25f;  // before the wave, which stops in phase 4
 constexpr float VEIL_STEP = 0.07f;
 
 // The field, the veils and the inversion all cover the view (and a little
@@ -88,7 +89,7 @@ void drawBand(float time, float phase, int waveOn)
     const auto columnX = [](int j) { return 0.15f * float(j) - 1.5f; };
     const auto columnS = [](int j) { return 0.05f * float(j); };
     const auto columnH = [&](int j) {
-        return 0.25f + 0.1f * float(waveOn) * std::cos(0.5f * (time * 0.2857142857142857f + float(j) - 1));
+        return BAND_HALF_HEIGHT + 0.1f * float(waveOn) * std::cos(0.5f * (time * 0.2857142857142857f + float(j) - 1));
     };
     for (int k = 0; k < BAND_QUADS; ++k) {
         glBegin(GL_QUADS);
@@ -123,9 +124,27 @@ void drawParticles(const SceneA& scene)
     glTranslatef(0, 0, -1.1f);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, textureSlots[SLOT_PARTICLE]);
-    for (const Particle* particle : scene.particles) particle->draw();
+    // One batch: the same quads in the same order as one primitive each, at a
+    // fraction of the per-primitive cost.
+    glColor4f(1, 1, 1, 0.35f);
+    glBegin(GL_QUADS);
+    for (const Particle* particle : scene.particles) particle->addCorners();
+    glEnd();
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
+}
+
+// From phase 4 on the band stands still (y from -0.25 to 0.25) and the
+// white field is inverted: every row outside the band ends as the black the
+// frame was cleared to. Field, band and inversion are drawn only over the
+// band's rows (and a few more, which also end black), a quarter of the view.
+void keepToBandRows()
+{
+    const int margin = 2 + screenHeight / 100;
+    const int from = int(float(screenHeight) * (1 - BAND_HALF_HEIGHT) / 2) - margin;
+    const int to = int(float(screenHeight) * (1 + BAND_HALF_HEIGHT) / 2) + 1 + margin;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, from, screenWidth, to - from);
 }
 
 void drawWhiteVeil(float alpha)
@@ -168,10 +187,8 @@ void Particle::step()
     }
 }
 
-void Particle::draw() const
+void Particle::addCorners() const
 {
-    glColor4f(1, 1, 1, 0.35f);
-    glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
     glVertex3f(x, y + PARTICLE_SIZE, 0);
     glTexCoord2f(1, 1);
@@ -180,7 +197,6 @@ void Particle::draw() const
     glVertex3f(x + PARTICLE_SIZE, y, 0);
     glTexCoord2f(0, 0);
     glVertex3f(x, y, 0);
-    glEnd();
 }
 
 void drawDisc(float radius, int segments)
@@ -220,19 +236,20 @@ void SceneA::draw()
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 1, 1, 1);
 
-    float spinningAlpha = 0.3f;
+    // In phase 0 the opaque opening picture covers the whole view: the
+    // spinning copies under it would cost three passes and show nothing.
+    if (phase == 0) drawLayerAt(fullViewLayer(SLOT_OPENING), 0, 0, -1);
     if (phase == 1) {
         ++keep.zoomFrames;
         keep.ringScale = float(keep.zoomFrames) * 0.05f - 2;
-        spinningAlpha = keep.ringScale * 0.1f;
-    }
-    if (phase <= 1) {
-        drawSpinningCopies(time, keep.ringScale, spinningAlpha);
-        if (phase == 0) drawLayerAt(fullViewLayer(SLOT_OPENING), 0, 0, -1);
+        drawSpinningCopies(time, keep.ringScale, keep.ringScale * 0.1f);
     }
 
     glEnable(GL_BLEND);
-    if (phase >= 4) keep.waveOn = 0;
+    if (phase >= 4) {
+        keep.waveOn = 0;
+        keepToBandRows();
+    }
     if (phase >= 2) {
         drawWhiteField();
         drawDotRows(time, phase == 2);
@@ -247,8 +264,10 @@ void SceneA::draw()
 
     if (keep.veilAlpha > 0) keep.veilAlpha -= VEIL_STEP;
     drawInversion();
+    glDisable(GL_SCISSOR_TEST);
     drawParticles(*this);
-    drawWhiteVeil(keep.veilAlpha);
+    // Once faded out (alpha at or below 0 draws as 0) the veil leaves every pixel as it was.
+    if (keep.veilAlpha > 0) drawWhiteVeil(keep.veilAlpha);
 }
 
 void SceneA::free()

@@ -18,7 +18,8 @@ struct Particle {
     // Takes eight numbers from demoRand().
     void place();
     void step();
-    void draw() const;
+    // Its four corners, inside the glBegin(GL_QUADS) that draws all particles.
+    void addCorners() const;
 };
 
 // Scene A: the opening. Its phase (0.0 to 5.0, whole numbers) is written by

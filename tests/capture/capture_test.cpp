@@ -1,11 +1,14 @@
 // The capture tool as a user runs it, on the generated data.
+#include "png_picture.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string RUN_DIR = DEMO_RUN_DIR;
+const std::string FRAMES_DIR = DEMO_SOURCE_DIR "/tests/fixtures/frames";
 const std::string CAPTURE = RUN_DIR + "/capture";
 
 std::string readFile(const fs::path& path)
@@ -105,6 +109,36 @@ TEST_F(Capture, ALateRangeRunsInTheMemoryOfAnEarlyOne)
               0);
     EXPECT_LT(std::labs(late - early), 50 * 1024)
         << "peak memory: " << early / 1024 << " MB from 0 s, " << late / 1024 << " MB from 100 s";
+}
+
+// Drawing may be made cheaper, never different: against frames of every scene
+// as the demo drew them before, a frame may differ only by rounding, at most
+// 2/255 in a channel on at most 0.1 % of its pixels.
+TEST_F(Capture, EveryScenesFramesAreTheOnesDrawnBefore)
+{
+    ASSERT_EQ(capture({"--fps", "10", "--size", "400x300", "--from", "5000", "--frames", (work / "now").string()}), 0);
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(FRAMES_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const RgbPicture before = readPng(entry.path().string());
+        const RgbPicture now = readPng((work / "now" / entry.path().filename()).string());
+        ASSERT_EQ(now.width, before.width);
+        ASSERT_EQ(now.height, before.height);
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t i = 0; i < now.rgb.size(); i += 3) {
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(now.rgb[i + c]) - int(before.rgb[i + c])));
+            differing += worst > 0;
+            largest = std::max(largest, worst);
+        }
+        EXPECT_LE(largest, 2);
+        EXPECT_LE(double(differing), 0.001 * double(now.width) * now.height) << differing << " pixels differ";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 15);
 }
 
 TEST_F(Capture, MakesAVideoWithTheMusic)

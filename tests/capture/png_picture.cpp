@@ -1,0 +1,18 @@
+#include "png_picture.h"
+
+#include <png.h>
+
+RgbPicture readPng(const std::string& path)
+{
+    RgbPicture picture;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb = std::move(rgb);
+    return picture;
+}
