@@ -68,15 +68,6 @@ uint8_t* allocateWindow()
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
 }
 
-void releaseWindow(uint8_t* window)
-{
-    if (!window) return;
-    if (WINDOW_FROM_HEAP)
-        free(window);
-    else
-        munmap(window, WINDOW_SIZE);
-}
-
 bool copyName(char* buffer, size_t size, const char* text, const char* what)
 {
     if (!text || strlen(text) >= size) {
@@ -207,8 +198,12 @@ bool isWanted(const ExtractorState& st, const FileHeader& h, int64_t position)
 bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st)) return false;
-    st.decoder.window = allocateWindow();
-    st.decoder.windowDirty = false;
+    // One window for the process, as clean at the start of every call as
+    // a fresh one.
+    if (st.decoder.window)
+        clearWindow(st.decoder);
+    else
+        st.decoder.window = allocateWindow();
     if (!st.decoder.window) {
         EXTRACTOR_LOG("Can't allocate memory for decompression!");
         return false;
@@ -241,8 +236,6 @@ void endCall(ExtractorState& st)
         fclose(st.packed.file);
         st.packed.file = nullptr;
     }
-    releaseWindow(st.decoder.window);
-    st.decoder.window = nullptr;
 }
 
 // The one call behind every entry: memberName names the member in the log,
