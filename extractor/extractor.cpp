@@ -32,7 +32,7 @@ struct ExtractorState {
     int64_t memberPosition;  // the wanted member's position, or -1 to find it by name
     char archiveName[ARCHIVE_NAME_SIZE];
     char password[PASSWORD_SIZE];
-    int64_t archiveSize;
+    ArchiveReader reader;
     MainHeader mainHeader;
     FileHeader fileHeader;
     PackedInput packed;
@@ -80,16 +80,15 @@ bool copyName(char* buffer, size_t size, const char* text, const char* what)
 
 bool openArchive(ExtractorState& st)
 {
-    st.packed.file = st.hooks.openArchive(st.archiveName);
-    if (!st.packed.file) {
+    FILE* file = st.hooks.openArchive(st.archiveName);
+    if (!file) {
         EXTRACTOR_LOG("Error opening file.");
         return false;
     }
-    if (fseeko(st.packed.file, 0, SEEK_END) != 0 || (st.archiveSize = ftello(st.packed.file)) < 0 ||
-        fseeko(st.packed.file, 0, SEEK_SET) != 0)
-        st.archiveSize = 0;
+    startReader(st.reader, file);
+    st.packed.reader = &st.reader;
 
-    switch (readArchiveStart(st.packed.file, st.mainHeader)) {
+    switch (readArchiveStart(st.reader, st.mainHeader)) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_OLD_FORMAT: EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!"); break;
     case ARCHIVE_UNKNOWN_TYPE:
@@ -109,7 +108,7 @@ bool openArchive(ExtractorState& st)
 uint32_t packedBytesPresent(const ExtractorState& st)
 {
     const FileHeader& h = st.fileHeader;
-    int64_t inFile = st.archiveSize - h.dataStart;
+    int64_t inFile = st.reader.size - h.dataStart;
     return uint32_t(std::clamp<int64_t>(inFile, 0, h.packedSize));
 }
 
@@ -210,7 +209,7 @@ bool extractFromArchive(ExtractorState& st)
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (int64_t position = 0;; ++position) {
-        BlockScan scan = nextBlock(st.packed.file, st.archiveSize, st.fileHeader);
+        BlockScan scan = nextBlock(st.reader, st.fileHeader);
         if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
         if (scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
@@ -224,7 +223,7 @@ bool extractFromArchive(ExtractorState& st)
         if (found && !allocateOutput(st)) return false;
         if ((solid || found) && !processMember(st, found)) return false;
         if (found) return true;
-        if (fseeko(st.packed.file, h.nextBlockPos, SEEK_SET) != 0) return false;
+        if (!seekTo(st.reader, h.nextBlockPos)) return false;
     }
 }
 
@@ -232,9 +231,9 @@ void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
     memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
-    if (st.packed.file) {
-        fclose(st.packed.file);
-        st.packed.file = nullptr;
+    if (st.packed.reader) {
+        fclose(st.reader.file);
+        st.packed.reader = nullptr;
     }
 }
 
@@ -248,7 +247,7 @@ int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName
     ExtractorState& st = state;
     st.output = {};
     st.keepOutput = keepOutput;
-    st.packed.file = nullptr;
+    st.packed.reader = nullptr;
     st.memberPosition = memberPosition;
 
     bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&

@@ -152,8 +152,8 @@ bool libdeflateAll(const DecodeSet& set, Bytes& scratch)
     for (size_t i = 0; i < set.data.size() && ok; ++i) {
         scratch.resize(set.data[i].size());
         size_t got = 0;
-        ok = libdeflate_gzip_decompress(d, set.gzipped[i].data(), set.gzipped[i].size(), scratch.data(),
-                                        scratch.size(), &got) == LIBDEFLATE_SUCCESS &&
+        ok = libdeflate_gzip_decompress(d, set.gzipped[i].data(), set.gzipped[i].size(), scratch.data(), scratch.size(),
+                                        &got) == LIBDEFLATE_SUCCESS &&
              got == scratch.size();
     }
     libdeflate_free_decompressor(d);
@@ -263,8 +263,9 @@ bool raceDecoders(const std::vector<CorpusClass>& corpus, const std::string& wor
     }
     const SetRounds& small = times[sets.size() - 1];
     double calls = double(sets.back().names.size());
-    std::printf("%-16s per call: ours %.2f us, zlib %.2f us, libdeflate %.2f us\n", "small", median(small.ours) / calls * 1e6,
-                median(small.zlib) / calls * 1e6, median(small.libdeflate) / calls * 1e6);
+    std::printf("%-16s per call: ours %.2f us, zlib %.2f us, libdeflate %.2f us\n", "small",
+                median(small.ours) / calls * 1e6, median(small.zlib) / calls * 1e6,
+                median(small.libdeflate) / calls * 1e6);
     std::printf("%-16s %10llu %9.1f MB/s: %.2f of the speed unencrypted\n", "text encrypted",
                 (unsigned long long)encrypted.bytes, mbPerSecond(encrypted.bytes, encryptedTimes),
                 speedRatio(encryptedTimes, times[0].ours));
