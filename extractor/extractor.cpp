@@ -37,6 +37,11 @@ struct ExtractorState {
     FileHeader fileHeader;
     PackedInput packed;
     DecoderState decoder;
+    // The cipher as keyed from this call's password: keying costs as much as
+    // decrypting tens of kilobytes, and every member of a solid walk is keyed
+    // afresh from the same password. Wiped when the call ends.
+    Rar20Cipher keyedCipher;
+    bool keyed;
     MemberOutput output;  // the wanted member's
     bool keepOutput;      // false: the member is checked, not kept
 };
@@ -163,7 +168,9 @@ bool processMember(ExtractorState& st, bool found)
     st.packed.encryptionVersion = 0;
     if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
         st.packed.encryptionVersion = h.unpackVersion;
-        st.packed.cipher.setPassword(st.password);
+        if (!st.keyed) st.keyedCipher.setPassword(st.password);
+        st.keyed = true;
+        st.packed.cipher = st.keyedCipher;
     }
     st.packed.packedRemaining = h.packedSize;
 
@@ -231,6 +238,8 @@ void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
     memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
+    memset(&st.keyedCipher, 0, sizeof st.keyedCipher);
+    st.keyed = false;
     if (st.packed.reader) {
         fclose(st.reader.file);
         st.packed.reader = nullptr;
