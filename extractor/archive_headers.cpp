@@ -35,12 +35,12 @@ void parseFileHeader(const uint8_t* raw, FileHeader& header)
 
 // Reads the name after a file block's fixed header. False when the archive
 // ends inside it.
-bool readName(FILE* file, const uint8_t* raw, FileHeader& header)
+bool readName(ArchiveReader& reader, const uint8_t* raw, FileHeader& header)
 {
     size_t storedSize = header.nameSize;
     header.nameTooLong = storedSize > NAME_CAPACITY - 1;
     if (header.nameTooLong) header.nameSize = NAME_CAPACITY - 1;
-    if (fread(header.name, 1, header.nameSize, file) != header.nameSize) return false;
+    if (readBytes(reader, header.name, header.nameSize) != header.nameSize) return false;
     header.name[header.nameSize] = '\0';
 
     uint32_t crc = crcUpdate(0xFFFFFFFFu, raw + 2, BLOCK_HEADER_SIZE - 2);
@@ -48,38 +48,39 @@ bool readName(FILE* file, const uint8_t* raw, FileHeader& header)
     header.headerCrcOk = (~crc & 0xFFFF) == header.headerCrc;
     header.dataStart =
         header.blockStart + std::max<int64_t>(header.headerSize, BLOCK_HEADER_SIZE + int64_t(storedSize));
-    return fseeko(file, header.dataStart, SEEK_SET) == 0;
+    return seekTo(reader, header.dataStart);
 }
 
 }  // namespace
 
-ArchiveStart readArchiveStart(FILE* file, MainHeader& main)
+ArchiveStart readArchiveStart(ArchiveReader& reader, MainHeader& main)
 {
     uint8_t marker[MARKER_SIZE];
-    if (fread(marker, 1, MARKER_SIZE, file) != MARKER_SIZE) return ARCHIVE_TOO_SHORT;
+    if (readBytes(reader, marker, MARKER_SIZE) != MARKER_SIZE) return ARCHIVE_TOO_SHORT;
     if (memcmp(marker, RAR_MARKER, MARKER_SIZE) != 0 && memcmp(marker, ALTERNATIVE_MARKER, MARKER_SIZE) != 0)
         return memcmp(marker, OLD_MARKER, sizeof OLD_MARKER) == 0 ? ARCHIVE_OLD_FORMAT : ARCHIVE_UNKNOWN_TYPE;
     uint8_t raw[MAIN_HEADER_SIZE];
-    if (fread(raw, 1, MAIN_HEADER_SIZE, file) != MAIN_HEADER_SIZE) return ARCHIVE_TOO_SHORT;
+    if (readBytes(reader, raw, MAIN_HEADER_SIZE) != MAIN_HEADER_SIZE) return ARCHIVE_TOO_SHORT;
     main.headerCrc = read16(raw + 0);
     main.type = raw[2];
     main.flags = read16(raw + 3);
     main.headerSize = read16(raw + 5);
     // A smaller size would walk back into the marker.
     if (main.headerSize < MAIN_HEADER_SIZE) return ARCHIVE_BAD_MAIN_HEADER;
-    if (fseeko(file, MARKER_SIZE + main.headerSize, SEEK_SET) != 0) return ARCHIVE_TOO_SHORT;
+    if (!seekTo(reader, MARKER_SIZE + main.headerSize)) return ARCHIVE_TOO_SHORT;
     return ARCHIVE_OK;
 }
 
-BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header)
+BlockScan nextBlock(ArchiveReader& reader, FileHeader& header)
 {
     for (;;) {
-        int64_t blockStart = ftello(file);
+        const int64_t archiveSize = reader.size;
+        int64_t blockStart = reader.position;
         header.blockStart = blockStart;
         header.damage = DAMAGE_NONE;
         if (blockStart < 0) return SCAN_END;
         uint8_t raw[BLOCK_HEADER_SIZE] = {};
-        size_t got = fread(raw, 1, BLOCK_HEADER_SIZE, file);
+        size_t got = readBytes(reader, raw, BLOCK_HEADER_SIZE);
         if (got == 0 && blockStart == archiveSize) return SCAN_END;
         parseFileHeader(raw, header);
         header.nextBlockPos = blockStart + header.headerSize;
@@ -103,13 +104,13 @@ BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header)
         header.headerCrcOk = true;
 
         if (header.type == FILE_BLOCK) {
-            if (readName(file, raw, header)) return SCAN_FILE;
+            if (readName(reader, raw, header)) return SCAN_FILE;
             header.damage = DAMAGE_CUT;
             return SCAN_DAMAGED;
         }
-        if (header.type == SUB_BLOCK) return fseeko(file, blockStart, SEEK_SET) == 0 ? SCAN_SUB_BLOCK : SCAN_END;
+        if (header.type == SUB_BLOCK) return seekTo(reader, blockStart) ? SCAN_SUB_BLOCK : SCAN_END;
         if (header.damage != DAMAGE_NONE) return SCAN_DAMAGED;
-        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) return SCAN_END;
+        if (!seekTo(reader, header.nextBlockPos)) return SCAN_END;
     }
 }
 

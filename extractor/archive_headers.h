@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
+#include "extractor/archive_reader.h"
 #include "extractor/rar20_format.h"
 
 // The archive's block structure as read: marker, main header, block headers
@@ -60,18 +60,18 @@ struct FileHeader {
 enum BlockScan {
     SCAN_END,  // the archive ends here, with no block cut short
     // These two may come with header.damage DAMAGE_PAST_END: there is no next block.
-    SCAN_FILE,       // a file block; the file is positioned at its packed data
-    SCAN_SUB_BLOCK,  // a sub-block; the file is positioned at its start
+    SCAN_FILE,       // a file block; the reader is positioned at its packed data
+    SCAN_SUB_BLOCK,  // a sub-block; the reader is positioned at its start
     SCAN_DAMAGED,    // a block that can be neither read nor walked past: see header.blockStart and header.damage
 };
 
-// Checks the marker and reads the main header; on ARCHIVE_OK the file is
+// Checks the marker and reads the main header; on ARCHIVE_OK the reader is
 // positioned at the first block.
-ArchiveStart readArchiveStart(FILE* file, MainHeader& main);
+ArchiveStart readArchiveStart(ArchiveReader& reader, MainHeader& main);
 
 // Walks from the current position to the next file block or sub-block,
-// passing over every other block. archiveSize: the file's size in bytes.
-BlockScan nextBlock(FILE* file, int64_t archiveSize, FileHeader& header);
+// passing over every other block.
+BlockScan nextBlock(ArchiveReader& reader, FileHeader& header);
 
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);

@@ -3,6 +3,7 @@
 #include "extractor/archive_headers.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -19,15 +20,16 @@ ListResult listArchive(const char* archiveName, ArchiveListing& listing)
     listing = {};
     FILE* file = fopen(archiveName, "rb");
     if (!file) return LIST_CANNOT_OPEN;
-    int64_t size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
+    std::unique_ptr<ArchiveReader> reader = std::make_unique<ArchiveReader>();
+    startReader(*reader, file);
     MainHeader main{};
-    if (size < 0 || fseeko(file, 0, SEEK_SET) != 0 || readArchiveStart(file, main) != ARCHIVE_OK) {
+    if (reader->size < 0 || readArchiveStart(*reader, main) != ARCHIVE_OK) {
         fclose(file);
         return LIST_NOT_RAR;
     }
     listing.archiveFlags = main.flags;
     FileHeader header{};
-    for (BlockScan scan; (scan = nextBlock(file, size, header)) != SCAN_END;) {
+    for (BlockScan scan; (scan = nextBlock(*reader, header)) != SCAN_END;) {
         if (scan == SCAN_FILE)
             listing.members.push_back(memberOf(header));
         else if (scan == SCAN_SUB_BLOCK)
@@ -37,7 +39,7 @@ ListResult listArchive(const char* archiveName, ArchiveListing& listing)
             listing.damage = describeDamage(header.damage);
             break;
         }
-        if (fseeko(file, header.nextBlockPos, SEEK_SET) != 0) break;
+        if (!seekTo(*reader, header.nextBlockPos)) break;
     }
     fclose(file);
     return LIST_OK;

@@ -42,10 +42,11 @@ void storeWord(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-uint32_t substitute(const uint8_t* table, uint32_t x)
+using SubstWords = uint32_t[4][256];
+
+uint32_t substitute(const SubstWords& t, uint32_t x)
 {
-    return uint32_t(table[x & 0xFF]) | uint32_t(table[(x >> 8) & 0xFF]) << 8 | uint32_t(table[(x >> 16) & 0xFF]) << 16 |
-           uint32_t(table[x >> 24]) << 24;
+    return t[0][x & 0xFF] | t[1][(x >> 8) & 0xFF] | t[2][(x >> 16) & 0xFF] | t[3][x >> 24];
 }
 
 void updateKey(uint32_t key[4], const uint8_t* block)
@@ -58,34 +59,50 @@ void updateKey(uint32_t key[4], const uint8_t* block)
     }
 }
 
-// The rounds run forward to encrypt and backward to decrypt; the rest is shared.
-void transform(Rar20Cipher& cipher, uint8_t* block, bool decrypt)
+// LANES blocks, each with its own key, through the rounds side by side: the
+// rounds of one block depend on each other, those of different blocks do
+// not. The rounds run forward to encrypt and backward to decrypt.
+template <int LANES, bool DECRYPT>
+void transform(const SubstWords& t, const uint32_t (*keys)[4], uint8_t* blocks)
 {
-    uint32_t* key = cipher.key;
-    uint32_t a = loadWord(block) ^ key[0];
-    uint32_t b = loadWord(block + 4) ^ key[1];
-    uint32_t c = loadWord(block + 8) ^ key[2];
-    uint32_t d = loadWord(block + 12) ^ key[3];
-    for (int step = 0; step < kRounds; ++step) {
-        uint32_t k = key[(decrypt ? kRounds - 1 - step : step) & 3];
-        uint32_t ta = a ^ substitute(cipher.substTable, (c + rol(d, 11)) ^ k);
-        uint32_t tb = b ^ substitute(cipher.substTable, (d ^ rol(c, 17)) + k);
-        a = c;
-        b = d;
-        c = ta;
-        d = tb;
+    uint32_t a[LANES], b[LANES], c[LANES], d[LANES];
+    for (int l = 0; l < LANES; ++l) {
+        const uint8_t* block = blocks + l * Rar20Cipher::BLOCK_SIZE;
+        a[l] = loadWord(block) ^ keys[l][0];
+        b[l] = loadWord(block + 4) ^ keys[l][1];
+        c[l] = loadWord(block + 8) ^ keys[l][2];
+        d[l] = loadWord(block + 12) ^ keys[l][3];
     }
-    storeWord(block, c ^ key[0]);
-    storeWord(block + 4, d ^ key[1]);
-    storeWord(block + 8, a ^ key[2]);
-    storeWord(block + 12, b ^ key[3]);
+    for (int step = 0; step < kRounds; ++step) {
+        int keyIndex = (DECRYPT ? kRounds - 1 - step : step) & 3;
+        for (int l = 0; l < LANES; ++l) {
+            uint32_t k = keys[l][keyIndex];
+            uint32_t ta = a[l] ^ substitute(t, (c[l] + rol(d[l], 11)) ^ k);
+            uint32_t tb = b[l] ^ substitute(t, (d[l] ^ rol(c[l], 17)) + k);
+            a[l] = c[l];
+            b[l] = d[l];
+            c[l] = ta;
+            d[l] = tb;
+        }
+    }
+    for (int l = 0; l < LANES; ++l) {
+        uint8_t* block = blocks + l * Rar20Cipher::BLOCK_SIZE;
+        storeWord(block, c[l] ^ keys[l][0]);
+        storeWord(block + 4, d[l] ^ keys[l][1]);
+        storeWord(block + 8, a[l] ^ keys[l][2]);
+        storeWord(block + 12, b[l] ^ keys[l][3]);
+    }
 }
+
+// Four blocks at a time fill the time one block's round spends waiting on
+// its lookups.
+constexpr int DECRYPT_LANES = 4;
 
 }  // namespace
 
 void Rar20Cipher::encryptBlock(uint8_t block[BLOCK_SIZE])
 {
-    transform(*this, block, false);
+    transform<1, false>(substWords, &key, block);
     updateKey(key, block);
 }
 
@@ -93,13 +110,23 @@ void Rar20Cipher::decryptBlock(uint8_t block[BLOCK_SIZE])
 {
     uint8_t ciphertext[BLOCK_SIZE];
     std::memcpy(ciphertext, block, BLOCK_SIZE);
-    transform(*this, block, true);
+    transform<1, true>(substWords, &key, block);
     updateKey(key, ciphertext);
 }
 
 void Rar20Cipher::decryptBlocks(uint8_t* data, size_t size)
 {
-    for (size_t offset = 0; offset + BLOCK_SIZE <= size; offset += BLOCK_SIZE) decryptBlock(data + offset);
+    constexpr size_t GROUP = DECRYPT_LANES * BLOCK_SIZE;
+    size_t offset = 0;
+    for (; offset + GROUP <= size; offset += GROUP) {
+        uint32_t keys[DECRYPT_LANES][4];
+        for (int l = 0; l < DECRYPT_LANES; ++l) {
+            std::memcpy(keys[l], key, sizeof key);
+            updateKey(key, data + offset + size_t(l) * BLOCK_SIZE);
+        }
+        transform<DECRYPT_LANES, true>(substWords, keys, data + offset);
+    }
+    for (; offset + BLOCK_SIZE <= size; offset += BLOCK_SIZE) decryptBlock(data + offset);
 }
 
 void Rar20Cipher::setPassword(const char* password)
@@ -123,6 +150,8 @@ void Rar20Cipher::setPassword(const char* password)
             }
         }
     }
+    for (int k = 0; k < 4; ++k)
+        for (int x = 0; x < 256; ++x) substWords[k][x] = uint32_t(substTable[x]) << (8 * k);
     for (uint32_t i = 0; i < length; i += BLOCK_SIZE) encryptBlock(p + i);
     // The buffer held the password.
     volatile uint8_t* wipe = p;

@@ -12,11 +12,16 @@ struct Rar20Cipher {
 
     uint32_t key[4];
     uint8_t substTable[256];
+    // substTable[x] << 8 * k: a word's four bytes substituted by four lookups
+    // that already hold each result in its place. Set with the table.
+    uint32_t substWords[4][256];
 
     void setPassword(const char* password);
     void encryptBlock(uint8_t block[BLOCK_SIZE]);
     void decryptBlock(uint8_t block[BLOCK_SIZE]);
     // Decrypts whole blocks in place; size is rounded down to a multiple of 16.
+    // Each block's key follows from the ciphertext before it, so several
+    // blocks are known to be independent and run side by side.
     void decryptBlocks(uint8_t* data, size_t size);
 };
 

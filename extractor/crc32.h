@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Reflected CRC-32 (polynomial 0xEDB88320), the checksum of archive headers,
-// members and the cipher's key schedule. The table is built at compile time,
-// so there is nothing to initialise and no shared mutable state.
+// members and the cipher's key schedule. The table, which the cipher uses, is
+// built at compile time, so there is nothing to initialise and no shared
+// mutable state; runs of bytes go through libdeflate.
 constexpr std::array<uint32_t, 256> makeCrcTable()
 {
     std::array<uint32_t, 256> table{};
@@ -25,5 +26,5 @@ static_assert(crcTable[1] == 0x77073096u && crcTable[255] == 0x2D02EF8Du);
 uint32_t crcUpdate(uint32_t crc, const void* data, size_t size);
 
 // The usual CRC-32, continued from a previous result (0 to start).
-inline uint32_t crc32Update(uint32_t crc, const void* data, size_t size) { return ~crcUpdate(~crc, data, size); }
+uint32_t crc32Update(uint32_t crc, const void* data, size_t size);
 inline uint32_t crc32Of(const void* data, size_t size) { return crc32Update(0, data, size); }

@@ -18,8 +18,7 @@ constexpr const char* LOG_FILE_NAME = "debug_unrar.txt";
 
 struct DebugLog {
     bool pending = true;
-    bool enabled = false;
-    char fileName[LOG_NAME_SIZE] = {};
+    int fd = -1;  // the log is on while open: one write per entry, no reopening
     uint32_t startTick = 0;
     char lastMessage[LOG_TEXT_SIZE] = {};
 };
@@ -31,16 +30,6 @@ uint32_t tickMs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
-}
-
-// One write per entry, through a descriptor that never follows a link.
-void writeFile(const char* path, int openFlags, const char* text, size_t size)
-{
-    int fd = open(path, openFlags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    ssize_t written = write(fd, text, size);
-    (void)written;  // a full disk loses the message, as any other log failure
-    close(fd);
 }
 
 // A regular file of the current user with no other name: never a device or
@@ -71,14 +60,14 @@ bool logDefaultPath(char* out, size_t outSize)
 void logOpen(const char* path)
 {
     debugLog.pending = false;
-    debugLog.enabled = false;
+    if (debugLog.fd >= 0) close(debugLog.fd);
+    debugLog.fd = -1;
     debugLog.startTick = tickMs();
     if (strlen(path) >= LOG_NAME_SIZE) return;
-    strcpy(debugLog.fileName, path);
 
     // Not truncated before it is known to be ours: a file someone else
     // planted in a shared folder keeps its content and gets no password.
-    int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return;
     if (!isOwnPlainFile(fd) || ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
         close(fd);
@@ -91,8 +80,11 @@ void logOpen(const char* path)
                      "(executable compiled on %s at %s)\n\n",
                      __DATE__, __TIME__);
     ssize_t written = write(fd, banner, size_t(n));
-    close(fd);
-    debugLog.enabled = written == n;
+    if (written != n) {
+        close(fd);
+        return;
+    }
+    debugLog.fd = fd;
 }
 
 void logOpenOnce()
@@ -106,13 +98,14 @@ void logOpenOnce()
 void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
 {
     snprintf(debugLog.lastMessage, sizeof debugLog.lastMessage, "%s", text);
-    if (!debugLog.enabled) return;
+    if (debugLog.fd < 0) return;
     char entry[LOG_TEXT_SIZE + 256];
     int n = snprintf(entry, sizeof entry, " %8u ms (line %u in %s):\n              - %s\n",
                      tickMs() - debugLog.startTick, sourceLine, shortSourceName(sourceFile), text);
     if (n < 0) return;
     size_t size = size_t(n) < sizeof entry ? size_t(n) : sizeof entry - 1;
-    writeFile(debugLog.fileName, O_APPEND, entry, size);
+    ssize_t written = write(debugLog.fd, entry, size);
+    (void)written;  // a full disk loses the message, as any other log failure
 }
 
 void logFormat(const char* sourceFile, unsigned sourceLine, const char* format, ...)

@@ -2,8 +2,8 @@
 #include <cstddef>
 
 // The extractor's plain-text diagnostic log. Opened (created or truncated)
-// once per process by the first extraction; every later message is appended
-// and the file closed again, so it is complete on disk after each message.
+// once per process by the first extraction and kept open; every later
+// message is appended with one write, so the file is complete after each.
 // Every failure of the log itself is silent.
 
 // "debug_unrar.txt" in $TMPDIR, else in /tmp. False when the path does not fit.

@@ -19,20 +19,14 @@ void resetDecoder(DecoderState& s, uint16_t flags)
 {
     s.input.pos = 0;
     s.input.bit = 0;
-    if (flags & FLAG_SOLID_CONTINUATION) {
-        s.windowDirty = true;
-        return;
-    }
+    if (flags & FLAG_SOLID_CONTINUATION) return;
     memset(&s.audio, 0, sizeof s.audio);
     memset(s.oldDistances, 0, sizeof s.oldDistances);
     s.currentChannel = 0;
     s.oldDistanceIndex = 0;
     s.lastLength = 0;
     s.lastDistance = 0;
-    // A fresh window is already zero: small members then touch only the
-    // pages they use.
-    if (s.windowDirty) memset(s.window, 0, WINDOW_SIZE);
-    s.windowDirty = true;
+    clearWindow(s);
     memset(s.previousLengths, 0, sizeof s.previousLengths);
     s.flushPos = 0;
     s.windowPos = 0;
@@ -186,6 +180,8 @@ StepRun beginSteps(const DecoderState& s)
 
 void endSteps(DecoderState& s, const StepRun& run, const BitCursor& in)
 {
+    // Writes run forward from windowPos; ending below it, they went round.
+    s.dirtyEnd = run.pos < s.windowPos ? WINDOW_SIZE : std::max(s.dirtyEnd, run.pos);
     s.windowPos = run.pos;
     s.remaining = run.remaining;
     storeCursor(s.input, in);
@@ -297,6 +293,12 @@ void readTrailingTables(DecoderState& s, PackedInput& packed, DecodeStats* stats
 }
 
 }  // namespace
+
+void clearWindow(DecoderState& s)
+{
+    memset(s.window, 0, s.dirtyEnd);
+    s.dirtyEnd = 0;
+}
 
 void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
 {

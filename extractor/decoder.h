@@ -30,8 +30,8 @@ struct MemberOutput {
 void deliverOutput(MemberOutput& output, const uint8_t* bytes, uint32_t count);
 
 struct DecoderState {
-    uint8_t* window;   // WINDOW_SIZE bytes, owned by the caller
-    bool windowDirty;  // false while the window is still all zeros from its allocation
+    uint8_t* window;    // WINDOW_SIZE bytes, owned by the caller
+    uint32_t dirtyEnd;  // bytes from the window's start that may be other than zero
     uint32_t windowPos;
     uint32_t flushPos;
     BitInput input;
@@ -51,6 +51,10 @@ struct DecoderState {
     DecodeTable audioTables[MAX_AUDIO_CHANNELS];
     AudioPredictor audio;
 };
+
+// Zeroes what was written of the window, which is all that is not zero:
+// a small member costs only the bytes it used, not the whole window.
+void clearWindow(DecoderState& state);
 
 // Decodes one member (flags: its block flags, for the solid continuation).
 // Ends on any input: when the member is complete, when its output would

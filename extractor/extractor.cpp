@@ -32,11 +32,16 @@ struct ExtractorState {
     int64_t memberPosition;  // the wanted member's position, or -1 to find it by name
     char archiveName[ARCHIVE_NAME_SIZE];
     char password[PASSWORD_SIZE];
-    int64_t archiveSize;
+    ArchiveReader reader;
     MainHeader mainHeader;
     FileHeader fileHeader;
     PackedInput packed;
     DecoderState decoder;
+    // The cipher as keyed from this call's password: keying costs as much as
+    // decrypting tens of kilobytes, and every member of a solid walk is keyed
+    // afresh from the same password. Wiped when the call ends.
+    Rar20Cipher keyedCipher;
+    bool keyed;
     MemberOutput output;  // the wanted member's
     bool keepOutput;      // false: the member is checked, not kept
 };
@@ -68,15 +73,6 @@ uint8_t* allocateWindow()
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
 }
 
-void releaseWindow(uint8_t* window)
-{
-    if (!window) return;
-    if (WINDOW_FROM_HEAP)
-        free(window);
-    else
-        munmap(window, WINDOW_SIZE);
-}
-
 bool copyName(char* buffer, size_t size, const char* text, const char* what)
 {
     if (!text || strlen(text) >= size) {
@@ -89,16 +85,15 @@ bool copyName(char* buffer, size_t size, const char* text, const char* what)
 
 bool openArchive(ExtractorState& st)
 {
-    st.packed.file = st.hooks.openArchive(st.archiveName);
-    if (!st.packed.file) {
+    FILE* file = st.hooks.openArchive(st.archiveName);
+    if (!file) {
         EXTRACTOR_LOG("Error opening file.");
         return false;
     }
-    if (fseeko(st.packed.file, 0, SEEK_END) != 0 || (st.archiveSize = ftello(st.packed.file)) < 0 ||
-        fseeko(st.packed.file, 0, SEEK_SET) != 0)
-        st.archiveSize = 0;
+    startReader(st.reader, file);
+    st.packed.reader = &st.reader;
 
-    switch (readArchiveStart(st.packed.file, st.mainHeader)) {
+    switch (readArchiveStart(st.reader, st.mainHeader)) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_OLD_FORMAT: EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!"); break;
     case ARCHIVE_UNKNOWN_TYPE:
@@ -118,7 +113,7 @@ bool openArchive(ExtractorState& st)
 uint32_t packedBytesPresent(const ExtractorState& st)
 {
     const FileHeader& h = st.fileHeader;
-    int64_t inFile = st.archiveSize - h.dataStart;
+    int64_t inFile = st.reader.size - h.dataStart;
     return uint32_t(std::clamp<int64_t>(inFile, 0, h.packedSize));
 }
 
@@ -173,7 +168,9 @@ bool processMember(ExtractorState& st, bool found)
     st.packed.encryptionVersion = 0;
     if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
         st.packed.encryptionVersion = h.unpackVersion;
-        st.packed.cipher.setPassword(st.password);
+        if (!st.keyed) st.keyedCipher.setPassword(st.password);
+        st.keyed = true;
+        st.packed.cipher = st.keyedCipher;
     }
     st.packed.packedRemaining = h.packedSize;
 
@@ -207,15 +204,19 @@ bool isWanted(const ExtractorState& st, const FileHeader& h, int64_t position)
 bool extractFromArchive(ExtractorState& st)
 {
     if (!openArchive(st)) return false;
-    st.decoder.window = allocateWindow();
-    st.decoder.windowDirty = false;
+    // One window for the process, as clean at the start of every call as
+    // a fresh one.
+    if (st.decoder.window)
+        clearWindow(st.decoder);
+    else
+        st.decoder.window = allocateWindow();
     if (!st.decoder.window) {
         EXTRACTOR_LOG("Can't allocate memory for decompression!");
         return false;
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (int64_t position = 0;; ++position) {
-        BlockScan scan = nextBlock(st.packed.file, st.archiveSize, st.fileHeader);
+        BlockScan scan = nextBlock(st.reader, st.fileHeader);
         if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
         if (scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
@@ -229,7 +230,7 @@ bool extractFromArchive(ExtractorState& st)
         if (found && !allocateOutput(st)) return false;
         if ((solid || found) && !processMember(st, found)) return false;
         if (found) return true;
-        if (fseeko(st.packed.file, h.nextBlockPos, SEEK_SET) != 0) return false;
+        if (!seekTo(st.reader, h.nextBlockPos)) return false;
     }
 }
 
@@ -237,12 +238,12 @@ void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
     memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
-    if (st.packed.file) {
-        fclose(st.packed.file);
-        st.packed.file = nullptr;
+    memset(&st.keyedCipher, 0, sizeof st.keyedCipher);
+    st.keyed = false;
+    if (st.packed.reader) {
+        fclose(st.reader.file);
+        st.packed.reader = nullptr;
     }
-    releaseWindow(st.decoder.window);
-    st.decoder.window = nullptr;
 }
 
 // The one call behind every entry: memberName names the member in the log,
@@ -255,7 +256,7 @@ int runCall(unsigned char** outBuffer, uint32_t* outSize, const char* memberName
     ExtractorState& st = state;
     st.output = {};
     st.keepOutput = keepOutput;
-    st.packed.file = nullptr;
+    st.packed.reader = nullptr;
     st.memberPosition = memberPosition;
 
     bool named = copyName(st.memberName, sizeof st.memberName, memberName, "member name") &&

@@ -1,15 +1,15 @@
 #pragma once
+#include "extractor/archive_reader.h"
 #include "extractor/cipher.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 // The packed bytes of the member being processed, read from the archive and
 // decrypted on the way in. Never reads past the member's packed size, so the
 // next block header is never consumed.
 struct PackedInput {
-    FILE* file;
+    ArchiveReader* reader;
     uint32_t packedRemaining;
     int encryptionVersion;  // 0: plain; otherwise the member's unpack version
     Rar20Cipher cipher;

@@ -63,14 +63,13 @@ int memberNames(char names[MAX_MEMBERS_TRIED][NAME_CAPACITY])
     int count = 0;
     MainHeader main{};
     FileHeader header{};
-    if (readArchiveStart(file, main) == ARCHIVE_OK) {
-        fseeko(file, 0, SEEK_END);
-        int64_t size = ftello(file);
-        fseeko(file, MARKER_SIZE + main.headerSize, SEEK_SET);
-        for (BlockScan scan; count < MAX_MEMBERS_TRIED && (scan = nextBlock(file, size, header)) != SCAN_END;) {
+    static ArchiveReader reader;
+    startReader(reader, file);
+    if (readArchiveStart(reader, main) == ARCHIVE_OK) {
+        for (BlockScan scan; count < MAX_MEMBERS_TRIED && (scan = nextBlock(reader, header)) != SCAN_END;) {
             if (scan == SCAN_DAMAGED) break;
             if (scan == SCAN_FILE) memcpy(names[count++], header.name, NAME_CAPACITY);
-            if (header.damage != DAMAGE_NONE || fseeko(file, header.nextBlockPos, SEEK_SET) != 0) break;
+            if (header.damage != DAMAGE_NONE || !seekTo(reader, header.nextBlockPos)) break;
         }
     }
     fclose(file);

@@ -33,6 +33,26 @@ TEST(Rar20Cipher, EncryptThenDecryptFromTheSameKey)
     }
 }
 
+// Whole runs decrypt as block after block would, in groups and the blocks
+// left over alike, and leave the same key for what follows.
+TEST(Rar20Cipher, RunsDecryptAsSingleBlocks)
+{
+    constexpr size_t WHOLE = 7 * 16;
+    Rar20Cipher encrypt;
+    encrypt.setPassword("vyr");
+    Rar20Cipher one = encrypt, many = encrypt;
+    uint8_t data[WHOLE + 5], original[sizeof data];
+    for (size_t i = 0; i < sizeof data; ++i) original[i] = data[i] = uint8_t(i * 31 + 7);
+    for (size_t at = 0; at < WHOLE; at += 16) encrypt.encryptBlock(data + at);
+    uint8_t copy[sizeof data];
+    memcpy(copy, data, sizeof data);
+    for (size_t at = 0; at < WHOLE; at += 16) one.decryptBlock(data + at);
+    many.decryptBlocks(copy, sizeof copy);  // the partial block at the end is left alone
+    EXPECT_EQ(memcmp(data, original, sizeof data), 0);
+    EXPECT_EQ(memcmp(copy, original, sizeof data), 0);
+    EXPECT_EQ(memcmp(one.key, many.key, sizeof one.key), 0);
+}
+
 // An odd length reads the terminating zero as the second byte of its last
 // pair: "a" and "a" followed by a zero byte key alike, unlike "a\x01".
 TEST(Rar20Cipher, OneCharacterPasswordPairsWithTheTerminator)
