@@ -182,7 +182,9 @@ struct Packer {
     const std::vector<PackMember>& members;
     const PackOptions& options;
     ArchiveSink& sink;
-    Stream solid;  // the stream of a solid archive
+    Stream solid;            // the stream of a solid archive
+    uint64_t bytesDone = 0;  // input of the members before the one being packed
+    uint64_t bytesTotal = 0;
 };
 
 enum class Outcome { Compressed, NotSmaller, CannotRead };
@@ -225,6 +227,7 @@ Outcome compressMember(Packer& p, size_t index, MemberReader& reader, DataWriter
             return Outcome::NotSmaller;
         }
         out.write(piece.packed.data(), piece.packed.size());
+        if (options.progress && done < m.size()) options.progress(index, p.bytesDone + done, p.bytesTotal);
     }
     out.finish();
     if (options.solid) stream.started = true;
@@ -320,18 +323,17 @@ PackResult packArchive(const std::vector<PackMember>& members, const PackOptions
     std::vector<uint8_t> header = mainHeader(options.solid);
     if (!sink.append(header.data(), header.size())) return PackResult::CannotWrite;
 
-    uint64_t total = 0, done = 0;
-    for (const PackMember& m : members) total += m.size();
     if (info) info->clear();
     Packer packer{members, options, sink, {}};
-    if (options.solid && options.level > 0) initFinder(packer.solid.codec.finder, options.level, total);
+    for (const PackMember& m : members) packer.bytesTotal += m.size();
+    if (options.solid && options.level > 0) initFinder(packer.solid.codec.finder, options.level, packer.bytesTotal);
 
     for (size_t i = 0; i < members.size(); ++i) {
         PackedMemberInfo packed;
         if (PackResult r = packMember(packer, i, packed); r != PackResult::Ok) return r;
         if (info) info->push_back(packed);
-        done += members[i].size();
-        if (options.progress) options.progress(i, done, total);
+        packer.bytesDone += members[i].size();
+        if (options.progress) options.progress(i, packer.bytesDone, packer.bytesTotal);
     }
     return PackResult::Ok;
 }

@@ -2,6 +2,7 @@
 // contents and packing modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "pack_samples.h"
@@ -140,7 +141,13 @@ TEST(RoundTripLarge, MembersCodedInPiecesFromTheirFiles)
          {Mode{"plain", 1, false, MultimediaMode::Auto, "vyr"}, Mode{"solid", 1, true, MultimediaMode::Off, ""}}) {
         SCOPED_TRACE(mode.label);
         std::vector<rar2pack::PackedMemberInfo> info;
-        std::string archive = packToFile(fromFiles, optionsOf(mode), "pieces.rar", &info);
+        rar2pack::PackOptions options = optionsOf(mode);
+        std::vector<uint64_t> progress;
+        options.progress = [&](size_t, uint64_t done, uint64_t) { progress.push_back(done); };
+        std::string archive = packToFile(fromFiles, options, "pieces.rar", &info);
+        EXPECT_GT(progress.size(), 3u) << "a long member reports its pieces";
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(progress.back(), uint64_t(0x480000 + 0x440000 + 30000));
         expectAllBack(archive, inMemory, mode.password);
         ASSERT_EQ(info.size(), 3u);
         EXPECT_NE(info[0].method, 0x30);

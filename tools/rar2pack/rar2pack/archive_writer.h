@@ -45,7 +45,8 @@ struct PackOptions {
     bool solid = false;
     MultimediaMode multimedia = MultimediaMode::Auto;
     std::string password;  // empty: not encrypted
-    // Called after each member with the bytes of input done so far.
+    // Called after each member, and after each piece of a long member, with
+    // the bytes of input done so far.
     std::function<void(size_t memberIndex, uint64_t bytesDone, uint64_t bytesTotal)> progress;
 };
 
