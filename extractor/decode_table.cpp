@@ -25,6 +25,18 @@ uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
     return index < table.symbolCount ? table.symbols[index] : table.symbols[0];
 }
 
+// count: a power of two, and to aligned to it; four entries per store where
+// they fit.
+void fillEntries(uint16_t* to, uint32_t count, uint16_t entry)
+{
+    if (count < 4) {
+        for (uint32_t k = 0; k < count; ++k) to[k] = entry;
+        return;
+    }
+    const uint64_t four = entry * 0x0001000100010001ull;
+    for (uint32_t k = 0; k < count; k += 4) memcpy(to + k, &four, sizeof four);
+}
+
 // Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
 // above every bits value, so all bits sharing their first QUICK_BITS bits
 // have the same short code, or all a longer one. The codes of one length
@@ -39,22 +51,35 @@ void fillQuickEntries(DecodeTable& table)
         uint32_t limit = table.limits[length];
         uint32_t end = limit == 0xFFFF ? QUICK_ENTRIES : limit >> SHIFT;
         // Each code of this length covers 1 << (QUICK_BITS - length) prefixes.
+        const uint32_t span = 1u << (QUICK_BITS - length);
         while (prefix < end) {
             uint16_t entry = uint16_t(symbolAt(table, prefix << SHIFT, length) << QUICK_LENGTH_BITS | length);
-            uint32_t codeEnd = prefix + (1u << (QUICK_BITS - length));
-            std::fill(table.quick + prefix, table.quick + codeEnd, entry);
-            prefix = codeEnd;
+            fillEntries(table.quick + prefix, span, entry);
+            prefix += span;
         }
     }
     for (; prefix < QUICK_ENTRIES; ++prefix) table.quick[prefix] = QUICK_LONG_CODE;
+}
+
+// How many symbols have each code length; four partial counts, so that a
+// run of equal lengths does not wait on the same counter.
+void countLengths(const uint8_t* lengths, uint32_t count, uint32_t (&lengthCount)[16])
+{
+    uint32_t partial[4][16] = {};
+    uint32_t s = 0;
+    for (; s + 4 <= count; s += 4)
+        for (uint32_t k = 0; k < 4; ++k) ++partial[k][lengths[s + k] & 15];
+    for (; s < count; ++s) ++partial[0][lengths[s] & 15];
+    for (uint32_t length = 0; length < 16; ++length)
+        lengthCount[length] = partial[0][length] + partial[1][length] + partial[2][length] + partial[3][length];
 }
 
 }  // namespace
 
 void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count)
 {
-    uint32_t lengthCount[16] = {};
-    for (uint32_t s = 0; s < count; ++s) ++lengthCount[lengths[s] & 15];
+    uint32_t lengthCount[16];
+    countLengths(lengths, count, lengthCount);
     lengthCount[0] = 0;
 
     memset(table.symbols, 0, sizeof table.symbols);
