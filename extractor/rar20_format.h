@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 // The RAR 2.0 format as both sides of it see it: the archive's blocks and
 // flags, the stream's alphabets, special symbols and length and distance
@@ -144,9 +144,13 @@ struct AudioChannel {
     int32_t weights[AUDIO_WEIGHTS];
     int32_t deltas[4];
     int32_t lastDelta;
-    uint32_t errorSums[AUDIO_ERROR_SUMS];
     uint32_t byteCount;
     int32_t lastByte;
+    // What each byte since the last adaptation adds to the error sums, kept
+    // until they are needed: its symbol as a signed step times 8, and the
+    // four deltas and the channel delta it was predicted with.
+    int16_t steps[AUDIO_ADAPT_PERIOD];
+    int16_t terms[AUDIO_WEIGHTS][AUDIO_ADAPT_PERIOD];
 };
 
 struct AudioPredictor {
@@ -154,14 +158,64 @@ struct AudioPredictor {
     int32_t channelDelta;  // lastDelta of the byte produced just before, any channel
 };
 
+// Eight entries of a channel's history side by side. A step is at most 1024
+// from zero and a term 255, so |step -/+ term| and the four of them one lane
+// adds up stay far inside 16 bits.
+typedef int16_t AudioLanes __attribute__((vector_size(16)));
+constexpr uint32_t AUDIO_LANES = sizeof(AudioLanes) / sizeof(int16_t);
+static_assert(AUDIO_ADAPT_PERIOD % AUDIO_LANES == 0);
+static_assert(AUDIO_ADAPT_PERIOD / AUDIO_LANES * (1024 + 255) < 0x8000);
+
+inline AudioLanes loadAudioLanes(const int16_t* from)
+{
+    AudioLanes lanes;
+    memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+inline AudioLanes absoluteLanes(AudioLanes x)
+{
+    AudioLanes sign = x >> 15;
+    return (x ^ sign) - sign;
+}
+
+inline uint32_t addLanes(AudioLanes x)
+{
+    uint32_t sum = 0;
+    for (uint32_t l = 0; l < AUDIO_LANES; ++l) sum += uint32_t(x[l]);
+    return sum;
+}
+
+// The eleven error sums over the period: the step alone, then step - term
+// and step + term for each weight's term.
+inline void audioErrorSums(const AudioChannel& v, uint32_t (&sums)[AUDIO_ERROR_SUMS])
+{
+    AudioLanes alone = {};
+    AudioLanes minus[AUDIO_WEIGHTS] = {};
+    AudioLanes plus[AUDIO_WEIGHTS] = {};
+    for (uint32_t j = 0; j < AUDIO_ADAPT_PERIOD; j += AUDIO_LANES) {
+        AudioLanes step = loadAudioLanes(v.steps + j);
+        alone += absoluteLanes(step);
+        for (int k = 0; k < AUDIO_WEIGHTS; ++k) {
+            AudioLanes term = loadAudioLanes(v.terms[k] + j);
+            minus[k] += absoluteLanes(step - term);
+            plus[k] += absoluteLanes(step + term);
+        }
+    }
+    sums[0] = addLanes(alone);
+    for (int k = 0; k < AUDIO_WEIGHTS; ++k) {
+        sums[1 + 2 * k] = addLanes(minus[k]);
+        sums[2 + 2 * k] = addLanes(plus[k]);
+    }
+}
+
 // Moves one weight a step towards the history term whose error sum was
-// smallest, and starts the sums again.
-inline void adaptAudioWeights(AudioChannel& v)
+// smallest (the first of equal ones).
+inline void stepAudioWeight(AudioChannel& v, const uint32_t (&sums)[AUDIO_ERROR_SUMS])
 {
     int best = 0;
     for (int i = 1; i < AUDIO_ERROR_SUMS; ++i)
-        if (v.errorSums[i] < v.errorSums[best]) best = i;
-    for (int i = 0; i < AUDIO_ERROR_SUMS; ++i) v.errorSums[i] = 0;
+        if (sums[i] < sums[best]) best = i;
     if (best == 0) return;
     int32_t& weight = v.weights[(best - 1) / 2];
     bool increase = (best & 1) == 0;
@@ -189,26 +243,19 @@ inline uint32_t predictAudio(AudioChannel& v, int32_t channelDelta)
     return uint32_t(prediction >> 3) & 0xFF;
 }
 
-// Learns from the byte just coded with symbol: what each weight's step
-// would have cost, the deltas, and every 32 bytes a weight step.
+// Learns from the byte just coded with symbol: what it adds to the error
+// sums, the deltas, and every 32 bytes a weight step.
 inline void learnAudio(AudioPredictor& p, AudioChannel& v, uint32_t symbol, uint8_t byte)
 {
-    const int32_t i = int32_t(int8_t(uint8_t(symbol))) * 8;
-    const int32_t* d = v.deltas;
-    const int32_t channelDelta = p.channelDelta;
-    uint32_t* e = v.errorSums;
-    e[0] += uint32_t(abs(i));
-    e[1] += uint32_t(abs(i - d[0]));
-    e[2] += uint32_t(abs(i + d[0]));
-    e[3] += uint32_t(abs(i - d[1]));
-    e[4] += uint32_t(abs(i + d[1]));
-    e[5] += uint32_t(abs(i - d[2]));
-    e[6] += uint32_t(abs(i + d[2]));
-    e[7] += uint32_t(abs(i - d[3]));
-    e[8] += uint32_t(abs(i + d[3]));
-    e[9] += uint32_t(abs(i - channelDelta));
-    e[10] += uint32_t(abs(i + channelDelta));
+    const uint32_t at = (v.byteCount - 1) % AUDIO_ADAPT_PERIOD;
+    v.steps[at] = int16_t(int8_t(uint8_t(symbol)) * 8);
+    for (int k = 0; k < 4; ++k) v.terms[k][at] = int16_t(v.deltas[k]);
+    v.terms[4][at] = int16_t(p.channelDelta);
     v.lastDelta = p.channelDelta = int8_t(uint8_t(byte - uint8_t(v.lastByte)));
     v.lastByte = byte;
-    if ((v.byteCount % AUDIO_ADAPT_PERIOD) == 0) adaptAudioWeights(v);
+    if (v.byteCount % AUDIO_ADAPT_PERIOD == 0) {
+        uint32_t sums[AUDIO_ERROR_SUMS];
+        audioErrorSums(v, sums);
+        stepAudioWeight(v, sums);
+    }
 }
