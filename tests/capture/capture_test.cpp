@@ -94,6 +94,24 @@ TEST_F(Capture, ARangeStartingMidSceneEqualsTheSameFramesOfALongerRun)
         EXPECT_EQ(readFile(work / "late" / name), readFile(work / "early" / name)) << name;
 }
 
+// Frames before a range are stepped at a small size; at 200 frames/s the
+// range's first frame falls on the seam of scenes A and B, draws nothing and
+// shows the frame before it, which must therefore have been drawn in full.
+TEST_F(Capture, AFrameOnTheSeamOfTwoScenesShowsTheFrameBeforeIt)
+{
+    ASSERT_EQ(capture({"--fps", "200", "--size", "160x120", "--from", "29535", "--to", "29535", "--frames",
+                       (work / "seam").string()}),
+              0);
+    ASSERT_EQ(capture({"--fps", "200", "--size", "160x120", "--from", "29530", "--to", "29535", "--frames",
+                       (work / "before").string()}),
+              0);
+    const char* seam = "frame-005907.png";  // 29535 ms
+    ASSERT_TRUE(fs::exists(work / "seam" / seam));
+    const std::string shown = readFile(work / "seam" / seam);
+    EXPECT_TRUE(shown == readFile(work / "before" / "frame-005906.png")) << "not the frame before it";
+    EXPECT_TRUE(shown == readFile(work / "before" / seam)) << "not the frame a longer run shows";
+}
+
 // The 3000 frames stepped through before a late range are each completed as
 // they are stepped, not queued for the first frame that is read back.
 TEST_F(Capture, ALateRangeRunsInTheMemoryOfAnEarlyOne)

@@ -69,6 +69,9 @@ std::vector<uint8_t> topDown(const std::vector<uint8_t>& bottomUp, int width, in
     return rows;
 }
 
+constexpr int STEPPING_WIDTH = 8;  // 4:3, as every size capture takes
+constexpr int STEPPING_HEIGHT = 6;
+
 // What one capture run holds between its set-up, its loop and its report.
 struct CaptureRun {
     CaptureOptions options;
@@ -138,6 +141,14 @@ void renderFrames(CaptureRun& run)
         const int ms = int(int64_t(frame) * 1000 / options.fps);
         if (options.toMs >= 0 && ms > options.toMs) break;
         elapsedMs = float(ms);
+        // Frames before the range are stepped at a tiny size of the same
+        // shape: every scene clears and draws the whole picture anew, so no
+        // written frame depends on their pixels. Only the frame just before
+        // the range is drawn in full, for a frame at the seam of two scenes
+        // draws nothing and still shows it.
+        const bool full = frame >= run.firstFrame - 1;
+        screenWidth = full ? options.width : STEPPING_WIDTH;
+        screenHeight = full ? options.height : STEPPING_HEIGHT;
         renderFrame(ms);
         if (frame >= run.firstFrame) {
             if (!run.sink.write(frame, topDown(offscreenReadPixels(), options.width, options.height), run.error)) break;
