@@ -63,8 +63,10 @@ size_t readBytes(ArchiveReader& r, void* to, size_t count)
             r.position += int64_t(got);
             return done + got;
         }
+        bool goesOn = r.bufferLength > 0 && r.position == bufferEnd;
+        uint32_t fill = goesOn ? std::min(2 * r.bufferLength, READER_BUFFER_SIZE) : READER_FIRST_FILL;
         r.bufferStart = r.position;
-        r.bufferLength = uint32_t(readFrom(r, r.position, r.buffer, READER_BUFFER_SIZE));
+        r.bufferLength = uint32_t(readFrom(r, r.position, r.buffer, fill));
         if (r.bufferLength == 0) break;
     }
     return done;

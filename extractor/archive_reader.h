@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
-// An archive's bytes at a position of our own, read through one 64 KiB
-// buffer: walking the headers of many small members, and their packed data,
-// costs one read per 64 KiB instead of a seek and a read per block. Seeking
-// only moves the position.
+// An archive's bytes at a position of our own, read through one buffer of
+// up to 64 KiB: walking the headers of many small members, and their packed
+// data, costs one read per buffer instead of a seek and a read per block.
+// Seeking only moves the position. A read after a seek fetches 4 KiB, each
+// one that goes straight on twice as much: a walk past large members reads
+// little at each header, a member's packed data soon comes in large reads.
 constexpr uint32_t READER_BUFFER_SIZE = 1 << 16;
+constexpr uint32_t READER_FIRST_FILL = 1 << 12;
 
 struct ArchiveReader {
     FILE* file;
