@@ -116,6 +116,9 @@ TEST_F(Capture, AFrameOnTheSeamOfTwoScenesShowsTheFrameBeforeIt)
 // they are stepped, not queued for the first frame that is read back.
 TEST_F(Capture, ALateRangeRunsInTheMemoryOfAnEarlyOne)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory under AddressSanitizer follows its quarantine of freed blocks, not the program";
+#endif
     long early = 0, late = 0;
     ASSERT_EQ(capture({"--fps", "30", "--size", "320x240", "--from", "0", "--to", "100", "--frames",
                        (work / "early").string()},
