@@ -2,7 +2,7 @@
 # Runs the 3DS model reader's libFuzzer target on one core for a while
 # (default 600 s), seeded with the small scenes in fuzz/model_file/seeds and
 # the real files up to 16 KiB (larger ones would only be cut, and a cut file
-# is refused at once). Findings go to
+# is refused at once), with the chunk ids as a dictionary. Findings go to
 # build-fuzz/fuzz-models/findings; the corpus is kept between runs.
 # Prints one summary line; the fuzzer's own output is in fuzz.log there.
 set -euo pipefail
@@ -20,7 +20,7 @@ find tests/fixtures/3ds "$shared/fixtures/3ds-real" -iname '*.3ds' -size -16k -e
 
 status=0
 build-fuzz/fuzz/model_file/fuzz_model_file -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 -artifact_prefix="$work/findings/" \
+  -dict=fuzz/model_file/chunks.dict -timeout=10 -print_final_stats=1 -artifact_prefix="$work/findings/" \
   "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1 || status=$?
 
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
