@@ -110,13 +110,16 @@ size_t afterName(const unsigned char* bytes, size_t begin, size_t end, size_t ca
 }
 
 // Calls visit(id, dataBegin, dataEnd) for each chunk from begin to end, as
-// long as each header and length fits and visit agrees.
+// long as each header and length fits and visit agrees. lib3ds takes a chunk
+// of id zero for the end of its parent and reads nothing after it, whatever
+// its length.
 template <class Visit>
 bool eachChunk(const unsigned char* bytes, size_t begin, size_t end, Visit visit)
 {
     size_t at = begin;
     while (at < end) {
         if (end - at < CHUNK_HEADER) return false;
+        if (word(bytes + at) == 0) return true;
         const uint32_t length = dword(bytes + at + 2);
         if (length < CHUNK_HEADER || length > end - at) return false;
         if (!visit(word(bytes + at), at + CHUNK_HEADER, at + length)) return false;

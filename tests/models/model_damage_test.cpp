@@ -93,6 +93,11 @@ TEST(ModelDamage, LibraryFaultsAreRefusedBeforeTheLibraryReadsTheFile)
          }},
         {"a node whose parent id is its own (lib3ds recurses until the stack runs out)",
          [](Bytes& bytes) { setWord(bytes, parentIdAt(bytes, OBJECT_NODE), 2); }},
+        {"a node whose id chunk has id zero: lib3ds stops reading the node there, so its id is its place, 0, "
+         "and its parent id 0 too",
+         [](Bytes& bytes) {
+             setWord(bytes, chunkAt(bytes, {KEYFRAMER, OBJECT_NODE, 0xB030}), 0);
+         }},
         {"a camera node without an id whose parent is its place (the same, by default)",
          [](Bytes& bytes) {
              const size_t id = chunkAt(bytes, {KEYFRAMER, CAMERA_NODE, 0xB030});
