@@ -18,9 +18,9 @@ constexpr uint16_t TEXTURE_COORDINATES = 0x4140;
 constexpr uint16_t FACE_MATERIAL = 0x4130;  // material name, count, then face indices
 constexpr uint16_t SMOOTHING_GROUPS = 0x4150;
 
-// lib3ds keeps a name in 64 bytes (the scene's in 13) and refuses a longer
-// one, part way through whatever it was reading.
-constexpr size_t NAME_CAPACITY = 64, SCENE_NAME_CAPACITY = 13;
+// lib3ds keeps a name in 64 bytes (the scene's in 13, a morph key's in 11)
+// and refuses a longer one, part way through whatever it was reading.
+constexpr size_t NAME_CAPACITY = 64, SCENE_NAME_CAPACITY = 13, MORPH_NAME_CAPACITY = 11;
 constexpr uint16_t KEYFRAMER_HEADER = 0xB00A;  // revision, scene name, frame count
 constexpr uint16_t BOX_MAP = 0x4190;           // six material names
 constexpr uint16_t NODE_ID = 0xB030;
@@ -213,7 +213,7 @@ bool trackFits(const unsigned char* bytes, size_t begin, size_t end, int valueSi
             if (flags & 1 << bit) at += 4;
         if (at > end) return false;
         if (valueSize < 0) {
-            at = afterName(bytes, at, end);
+            at = afterName(bytes, at, end, MORPH_NAME_CAPACITY);
             if (!at) return false;
         } else if (size_t(valueSize) > end - at) {
             return false;

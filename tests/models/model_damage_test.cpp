@@ -104,6 +104,18 @@ TEST(ModelDamage, LibraryFaultsAreRefusedBeforeTheLibraryReadsTheFile)
              setWord(bytes, id, 0x7777);  // an unknown chunk now: the node keeps its place, 1
              setWord(bytes, parentIdAt(bytes, CAMERA_NODE), 1);
          }},
+        {"a morph key naming a target longer than lib3ds keeps for one (it gives up and loses the node)",
+         [](Bytes& bytes) {
+             std::vector<size_t> path = chunkPath(bytes, {KEYFRAMER, OBJECT_NODE, 0xB020});
+             Bytes track{0x26, 0xB0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+             const Bytes name = {'M', 'o', 'r', 'p', 'h', 'T', 'a', 'r', 'g', 'e', 't', 0};
+             track.insert(track.end(), name.begin(), name.end());
+             setDword(track, 2, uint32_t(track.size()));
+             bytes.insert(bytes.begin() + long(path.back()), track.begin(), track.end());
+             path.pop_back();
+             for (size_t header : path)
+                 setDword(bytes, header + 2, dwordAt(bytes, header + 2) + uint32_t(track.size()));
+         }},
         {"a material name longer than lib3ds keeps (it gives up part way and loses the material)",
          [](Bytes& bytes) {
              const std::vector<size_t> path = chunkPath(bytes, {EDITOR, MATERIAL, 0xA000});
