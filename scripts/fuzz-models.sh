@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+# shellcheck source=fuzz-common.sh
+. scripts/fuzz-common.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_model_file >/dev/null
@@ -18,17 +20,4 @@ cp fuzz/model_file/seeds/*.3ds "$work/seeds/"
 shared=$(sed -n 's/^DEMO_SHARED_DIR:PATH=//p' build-fuzz/CMakeCache.txt)
 find tests/fixtures/3ds "$shared/fixtures/3ds-real" -iname '*.3ds' -size -16k -exec cp {} "$work/seeds/" \; 2>/dev/null || true
 
-status=0
-build-fuzz/fuzz/model_file/fuzz_model_file -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 \
-  -dict=fuzz/model_file/chunks.dict -timeout=10 -print_final_stats=1 -artifact_prefix="$work/findings/" \
-  "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1 || status=$?
-
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/fuzz.log")
-coverage=$(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -1)
-findings=$(find "$work/findings" -type f | wc -l)
-echo "fuzz-models: ${seconds}s, ${runs:-?} runs, ${rate:-?} exec/s, ${coverage:-cov: ?}, findings: $findings"
-if [ "$status" -ne 0 ]; then
-  echo "fuzz-models: the fuzzer stopped with status $status; see $work/fuzz.log" >&2
-  exit 1
-fi
+fuzz_run fuzz-models build-fuzz/fuzz/model_file/fuzz_model_file "$work" "$seconds" -max_len=16384 -dict=fuzz/model_file/chunks.dict -timeout=10
