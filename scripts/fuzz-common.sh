@@ -1,4 +1,16 @@
-# Sourced by the fuzz scripts. fuzz_run NAME BINARY WORK SECONDS [options...]
+# Sourced by the fuzz scripts.
+#
+# fuzz_prepare TARGET WORK builds TARGET with the fuzz preset, makes WORK's
+# corpus, seeds and findings folders and sets fuzz_shared to the shared
+# fixtures folder the build was configured with.
+fuzz_prepare() {
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target "$1" >/dev/null
+  mkdir -p "$2/corpus" "$2/seeds" "$2/findings"
+  fuzz_shared=$(sed -n 's/^DEMO_SHARED_DIR:PATH=//p' build-fuzz/CMakeCache.txt)
+}
+
+# fuzz_run NAME BINARY WORK SECONDS [options...]
 # runs a libFuzzer target on one core over WORK/corpus and WORK/seeds,
 # findings to WORK/findings and its output to WORK/fuzz.log, then prints one
 # summary line. Fails when the fuzzer stopped on a finding or an error.

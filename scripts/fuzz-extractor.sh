@@ -10,14 +10,10 @@ seconds=${1:-600}
 # shellcheck source=fuzz-common.sh
 . scripts/fuzz-common.sh
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_extractor >/dev/null
-
 work=build-fuzz/fuzz-extractor
-mkdir -p "$work/corpus" "$work/seeds" "$work/findings"
+fuzz_prepare fuzz_extractor "$work"
 cp tests/fixtures/rar/*.rar fuzz/extractor/seeds/*.rar "$work/seeds/"
-shared=$(sed -n 's/^DEMO_SHARED_DIR:PATH=//p' build-fuzz/CMakeCache.txt)
-for f in "$shared"/fixtures/rar-real/*; do
+for f in "$fuzz_shared"/fixtures/rar-real/*; do
   case "$f" in *.rar|*.RAR|*.cbr) cp "$f" "$work/seeds/" ;; esac
 done
 

@@ -11,13 +11,9 @@ seconds=${1:-600}
 # shellcheck source=fuzz-common.sh
 . scripts/fuzz-common.sh
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_model_file >/dev/null
-
 work=build-fuzz/fuzz-models
-mkdir -p "$work/corpus" "$work/seeds" "$work/findings"
+fuzz_prepare fuzz_model_file "$work"
 cp fuzz/model_file/seeds/*.3ds "$work/seeds/"
-shared=$(sed -n 's/^DEMO_SHARED_DIR:PATH=//p' build-fuzz/CMakeCache.txt)
-find tests/fixtures/3ds "$shared/fixtures/3ds-real" -iname '*.3ds' -size -16k -exec cp {} "$work/seeds/" \; 2>/dev/null || true
+find tests/fixtures/3ds "$fuzz_shared/fixtures/3ds-real" -iname '*.3ds' -size -16k -exec cp {} "$work/seeds/" \; 2>/dev/null || true
 
 fuzz_run fuzz-models build-fuzz/fuzz/model_file/fuzz_model_file "$work" "$seconds" -max_len=16384 -dict=fuzz/model_file/chunks.dict -timeout=10
