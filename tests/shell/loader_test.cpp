@@ -134,6 +134,27 @@ TEST_F(LoaderTest, MissingOrBrokenPictureLeavesOnlyItsOwnSlotEmpty)
 
 // Pictures whose headers would have the decoder allocate gigabytes or run
 // over the picture without end are refused before decoding, like a broken one.
+// The loader makes the textures itself from the decoded rows: a picture's
+// first rows are its top, and a one-channel picture shows as grey.
+TEST_F(LoaderTest, PicturesShowTheRightWayUpInColourOrGrey)
+{
+    struct Case {
+        const char* name;
+        bool grey;
+        Rgb upper, lower;
+    };
+    const Case cases[] = {{"colour", false, RED, BLUE}, {"grey", true, {200, 200, 200}, {40, 40, 40}}};
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> jpeg = encodeJpeg(64, 64, c.upper, c.lower, c.grey);
+        loadTextureFromMemory(jpeg.data(), uint32_t(jpeg.size()), 0);
+        ASSERT_NE(textureSlots[0], 0u) << c.name;
+        shownColour(0);
+        EXPECT_TRUE(sameColour(readPixel(400, HEIGHT - 20), c.upper, 4)) << c.name << readPixel(400, HEIGHT - 20);
+        EXPECT_TRUE(sameColour(readPixel(400, 20), c.lower, 4)) << c.name << readPixel(400, 20);
+        clearTextureSlots();
+    }
+}
+
 TEST_F(LoaderTest, PictureDeclaringMoreThanATextureCanHoldIsRefusedBeforeDecoding)
 {
     const std::vector<unsigned char> sound = fakeArchive["gfx.jpg"];

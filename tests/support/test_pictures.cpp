@@ -33,6 +33,11 @@ bool sameColour(Rgba shown, Rgb expected, int tolerance)
 
 std::vector<unsigned char> encodeJpeg(int width, int height, Rgb colour)
 {
+    return encodeJpeg(width, height, colour, colour);
+}
+
+std::vector<unsigned char> encodeJpeg(int width, int height, Rgb upper, Rgb lower, bool grey)
+{
     jpeg_compress_struct compressor;
     jpeg_error_mgr errors;
     compressor.err = jpeg_std_error(&errors);
@@ -42,15 +47,24 @@ std::vector<unsigned char> encodeJpeg(int width, int height, Rgb colour)
     jpeg_mem_dest(&compressor, &buffer, &size);
     compressor.image_width = JDIMENSION(width);
     compressor.image_height = JDIMENSION(height);
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
+    compressor.input_components = grey ? 1 : 3;
+    compressor.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, 95, TRUE);
     jpeg_start_compress(&compressor, TRUE);
-    std::vector<unsigned char> row;
-    for (int x = 0; x < width; ++x) row.insert(row.end(), {colour.r, colour.g, colour.b});
+    std::vector<unsigned char> upperRow, lowerRow;
+    for (int x = 0; x < width; ++x) {
+        if (grey) {
+            upperRow.push_back(upper.r);
+            lowerRow.push_back(lower.r);
+            continue;
+        }
+        upperRow.insert(upperRow.end(), {upper.r, upper.g, upper.b});
+        lowerRow.insert(lowerRow.end(), {lower.r, lower.g, lower.b});
+    }
     while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW rows[1] = {row.data()};
+        const bool inUpperHalf = compressor.next_scanline < compressor.image_height / 2;
+        JSAMPROW rows[1] = {inUpperHalf ? upperRow.data() : lowerRow.data()};
         jpeg_write_scanlines(&compressor, rows, 1);
     }
     jpeg_finish_compress(&compressor);

@@ -34,6 +34,9 @@ bool sameColour(Rgba shown, Rgb expected, int tolerance = 2);
 
 // Baseline JPEG of one colour.
 std::vector<unsigned char> encodeJpeg(int width, int height, Rgb colour);
+// Baseline JPEG whose upper half (its first rows) is one colour and lower half
+// another; grey keeps only the red of each, as a one-channel picture.
+std::vector<unsigned char> encodeJpeg(int width, int height, Rgb upper, Rgb lower, bool grey = false);
 
 // Empties the texture table, deleting what the previous test left in it.
 void clearTextureSlots();
