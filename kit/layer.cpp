@@ -89,11 +89,19 @@ void drawLayerAt(const Layer& layer, float x, float y, float z)
     glPopMatrix();
 }
 
+// Pictures have no alpha of their own, so a blended layer at full alpha
+// covers what lies behind it exactly as an unblended one does; on a CPU
+// renderer, leaving blending off spares reading back every pixel it covers.
+bool Layer::opaque() const
+{
+    return blendMode == LAYER_BLENDED && alpha >= 1 && srcFactor == GL_SRC_ALPHA && dstFactor == GL_ONE_MINUS_SRC_ALPHA;
+}
+
 void Layer::draw() const
 {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    if (!opaque()) glEnable(GL_BLEND);
     if (sphereMap == 1) {
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);

@@ -30,6 +30,8 @@ struct Layer {
     void setDefaults();
     // Leaves texturing and blending off and the modelview matrix as it found it.
     void draw() const;
+    // True when blending would give the picture's own colours anyway.
+    bool opaque() const;
 };
 
 // A picture of the given half size with the defaults (blended, alpha 1).
