@@ -1,5 +1,6 @@
 #include "extractor/cipher.h"
 
+#include "extractor/cipher_avx512.h"
 #include "extractor/crc32.h"
 
 #include <cstring>
@@ -98,7 +99,20 @@ void transform(const SubstWords& t, const uint32_t (*keys)[4], uint8_t* blocks)
 // its lookups.
 constexpr int DECRYPT_LANES = 4;
 
+CipherPath fastestPath() { return cipherAvx512Supported() ? CipherPath::Avx512 : CipherPath::Scalar; }
+
+CipherPath chosenPath = fastestPath();
+
 }  // namespace
+
+CipherPath cipherPath() { return chosenPath; }
+
+bool setCipherPath(CipherPath path)
+{
+    if (path == CipherPath::Avx512 && !cipherAvx512Supported()) return false;
+    chosenPath = path;
+    return true;
+}
 
 void Rar20Cipher::encryptBlock(uint8_t block[BLOCK_SIZE])
 {
@@ -117,7 +131,7 @@ void Rar20Cipher::decryptBlock(uint8_t block[BLOCK_SIZE])
 void Rar20Cipher::decryptBlocks(uint8_t* data, size_t size)
 {
     constexpr size_t GROUP = DECRYPT_LANES * BLOCK_SIZE;
-    size_t offset = 0;
+    size_t offset = chosenPath == CipherPath::Avx512 ? decryptGroupsAvx512(*this, data, size) : 0;
     for (; offset + GROUP <= size; offset += GROUP) {
         uint32_t keys[DECRYPT_LANES][4];
         for (int l = 0; l < DECRYPT_LANES; ++l) {

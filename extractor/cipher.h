@@ -25,6 +25,14 @@ struct Rar20Cipher {
     void decryptBlocks(uint8_t* data, size_t size);
 };
 
+// How decryptBlocks runs its groups of blocks: 16 at once in 512-bit
+// registers where the CPU has them, otherwise four at once in scalar code.
+// Both give the same bytes; tests hold them to it by choosing each in turn.
+enum class CipherPath { Scalar, Avx512 };
+CipherPath cipherPath();
+// False, and nothing changed, when the CPU cannot take that path.
+bool setCipherPath(CipherPath path);
+
 // True when table holds every byte value once: what keying must keep of the substitution table.
 constexpr bool isPermutation(const uint8_t (&table)[256])
 {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench_corpus.h"
+#include "cipher_speed.h"
 #include "decode_race.h"
 #include "rar2pack/archive_writer.h"
 
@@ -122,5 +123,7 @@ int main(int argc, char** argv)
     }
     std::vector<CorpusClass> corpus = buildCorpus(workDir, quick ? 1500000 : 6000000);
     if (!decodeOnly) compareSizes(corpus, workDir);
-    return raceDecoders(corpus, workDir, quick ? 3 : 9) ? 0 : 1;
+    bool ok = raceDecoders(corpus, workDir, quick ? 3 : 9);
+    measureCipher(quick ? 3 : 9);
+    return ok ? 0 : 1;
 }

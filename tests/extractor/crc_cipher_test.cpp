@@ -1,9 +1,14 @@
+#include "extract_helpers.h"
+
 #include "extractor/cipher.h"
 #include "extractor/crc32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,67 @@ TEST(Rar20Cipher, OneCharacterPasswordPairsWithTheTerminator)
     again.setPassword("a");
     EXPECT_EQ(memcmp(one.substTable, again.substTable, 256), 0);
     EXPECT_EQ(memcmp(one.key, again.key, sizeof one.key), 0);
+}
+
+// Each way of decrypting runs of blocks, made current in turn; the vector
+// one only where the CPU has it.
+std::vector<CipherPath> availablePaths()
+{
+    std::vector<CipherPath> paths;
+    const CipherPath before = cipherPath();
+    for (CipherPath p : {CipherPath::Scalar, CipherPath::Avx512})
+        if (setCipherPath(p)) paths.push_back(p);
+    setCipherPath(before);
+    return paths;
+}
+
+const char* pathName(CipherPath p) { return p == CipherPath::Scalar ? "scalar" : "avx512"; }
+
+// Every path gives the bytes and the final key of single blocks, one after
+// another, for random tables, keys and lengths: whole groups, the blocks
+// left over after them, and a partial block that stays as it is.
+TEST(Rar20Cipher, EveryPathDecryptsAsSingleBlocks)
+{
+    std::mt19937 random(20261213);
+    const CipherPath before = cipherPath();
+    for (CipherPath path : availablePaths()) {
+        ASSERT_TRUE(setCipherPath(path));
+        for (size_t length : {0, 15, 16, 48, 255, 256, 272, 511, 512, 1000, 4096 + 48, 8192 + 3}) {
+            Rar20Cipher keyed;
+            keyed.setPassword(std::to_string(random()).c_str());
+            for (uint32_t& word : keyed.key) word = random();
+            std::shuffle(std::begin(keyed.substTable), std::end(keyed.substTable), random);
+            for (int k = 0; k < 4; ++k)
+                for (int x = 0; x < 256; ++x) keyed.substWords[k][x] = uint32_t(keyed.substTable[x]) << (8 * k);
+
+            std::vector<uint8_t> data(length), expected;
+            for (uint8_t& byte : data) byte = uint8_t(random());
+            expected = data;
+            Rar20Cipher single = keyed, runs = keyed;
+            for (size_t at = 0; at + 16 <= length; at += 16) single.decryptBlock(expected.data() + at);
+            runs.decryptBlocks(data.data(), data.size());
+            EXPECT_EQ(data, expected) << pathName(path) << ", " << length << " bytes";
+            EXPECT_EQ(memcmp(single.key, runs.key, sizeof single.key), 0) << pathName(path) << ", " << length;
+        }
+    }
+    setCipherPath(before);
+}
+
+// A member of a real encrypted archive, long enough for whole groups of
+// blocks, through each path.
+TEST(Rar20Cipher, EveryPathDecryptsARealArchive)
+{
+    std::string path = sharedFixture("dosrar.rar");
+    if (path.empty()) GTEST_SKIP() << "shared fixtures not found";
+    const CipherPath before = cipherPath();
+    for (CipherPath p : availablePaths()) {
+        ASSERT_TRUE(setCipherPath(p));
+        Extraction e = extractFile(path, "TEST_F~1.TXT", "test");
+        EXPECT_EQ(e.result, 1) << pathName(p) << "\n" << e.log;
+        EXPECT_EQ(e.data.size(), 17603u);
+        EXPECT_EQ(crcOf(e.data), 0x6c09a843u) << pathName(p);
+    }
+    setCipherPath(before);
 }
 
 TEST(Rar20Cipher, EmptyPasswordKeepsTheInitialKey)
