@@ -25,6 +25,28 @@ constexpr uint64_t MAX_BYTES_PER_PACKED_BYTE = 8 * MAX_STEP_OUTPUT;
 FILE* openArchiveFile(const char* name) { return fopen(name, "rb"); }
 constexpr ExtractorHooks DEFAULT_HOOKS = {openArchiveFile, malloc, free};
 
+// The cipher as keyed from the last password used: keying costs as much as
+// decrypting a hundred kilobytes, every member of a solid walk is keyed
+// afresh, and a program reads most of its members with one password. Kept
+// for the process like the window; it opens the archives as well as the
+// password does, so the password is kept beside it to recognise it, while
+// the call's own copy of the password is still wiped.
+struct KeyedPassword {
+    bool valid = false;
+    char password[PASSWORD_SIZE];
+    Rar20Cipher cipher;
+};
+
+const Rar20Cipher& keyedCipherFor(KeyedPassword& keyed, const char* password)
+{
+    if (!keyed.valid || strcmp(keyed.password, password) != 0) {
+        keyed.cipher.setPassword(password);
+        strcpy(keyed.password, password);
+        keyed.valid = true;
+    }
+    return keyed.cipher;
+}
+
 // One extraction at a time: the walk, the cipher and the decoder share it.
 struct ExtractorState {
     ExtractorHooks hooks = DEFAULT_HOOKS;
@@ -37,11 +59,7 @@ struct ExtractorState {
     FileHeader fileHeader;
     PackedInput packed;
     DecoderState decoder;
-    // The cipher as keyed from this call's password: keying costs as much as
-    // decrypting tens of kilobytes, and every member of a solid walk is keyed
-    // afresh from the same password. Wiped when the call ends.
-    Rar20Cipher keyedCipher;
-    bool keyed;
+    KeyedPassword keyed;
     MemberOutput output;  // the wanted member's
     bool keepOutput;      // false: the member is checked, not kept
 };
@@ -168,9 +186,7 @@ bool processMember(ExtractorState& st, bool found)
     st.packed.encryptionVersion = 0;
     if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
         st.packed.encryptionVersion = h.unpackVersion;
-        if (!st.keyed) st.keyedCipher.setPassword(st.password);
-        st.keyed = true;
-        st.packed.cipher = st.keyedCipher;
+        st.packed.cipher = keyedCipherFor(st.keyed, st.password);
     }
     st.packed.packedRemaining = h.packedSize;
 
@@ -238,8 +254,6 @@ void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
     memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
-    memset(&st.keyedCipher, 0, sizeof st.keyedCipher);
-    st.keyed = false;
     if (st.packed.reader) {
         fclose(st.reader.file);
         st.packed.reader = nullptr;
