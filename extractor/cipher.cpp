@@ -131,7 +131,11 @@ void Rar20Cipher::decryptBlock(uint8_t block[BLOCK_SIZE])
 void Rar20Cipher::decryptBlocks(uint8_t* data, size_t size)
 {
     constexpr size_t GROUP = DECRYPT_LANES * BLOCK_SIZE;
-    size_t offset = chosenPath == CipherPath::Avx512 ? decryptGroupsAvx512(*this, data, size) : 0;
+    if (chosenPath == CipherPath::Avx512) {
+        decryptBlocksAvx512(*this, data, size);
+        return;
+    }
+    size_t offset = 0;
     for (; offset + GROUP <= size; offset += GROUP) {
         uint32_t keys[DECRYPT_LANES][4];
         for (int l = 0; l < DECRYPT_LANES; ++l) {

@@ -5,6 +5,7 @@
 // GCC 12's intrinsics start the results of unpacks and rotations from a
 // deliberately undefined register and then warn about it when inlined.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #include <cstring>
 
@@ -26,16 +27,18 @@ constexpr size_t GROUP_BLOCKS = 16;
 constexpr size_t GROUP_BYTES = GROUP_BLOCKS * Rar20Cipher::BLOCK_SIZE;
 constexpr int kRounds = 32;
 
-// The substitution table as four registers of 64 bytes.
+// The substitution table as registers of 64 bytes: its first half, and
+// the XOR of both halves, applied only to bytes with their top bit set.
 struct SubstRegisters {
-    __m512i low0, low1, high0, high1;
+    __m512i low0, low1, diff0, diff1;
 };
 
-CIPHER_AVX512 inline __m512i substitute(const SubstRegisters& t, __m512i x)
+// x ^ S(y): no blend of two lookups, the XOR of both folded into one logic op.
+CIPHER_AVX512 inline __m512i xorSubstituted(const SubstRegisters& t, __m512i x, __m512i y)
 {
-    __m512i low = _mm512_permutex2var_epi8(t.low0, x, t.low1);
-    __m512i high = _mm512_permutex2var_epi8(t.high0, x, t.high1);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+    __m512i low = _mm512_permutex2var_epi8(t.low0, y, t.low1);
+    __m512i diff = _mm512_maskz_permutex2var_epi8(_mm512_movepi8_mask(y), t.diff0, y, t.diff1);
+    return _mm512_ternarylogic_epi32(x, low, diff, 0x96);
 }
 
 // Four registers holding four blocks each, 16 bytes per 128-bit lane, turned
@@ -55,56 +58,93 @@ CIPHER_AVX512 inline void transpose(__m512i& r0, __m512i& r1, __m512i& r2, __m51
     r3 = _mm512_unpackhi_epi64(t1, t3);
 }
 
-void updateKey(uint32_t key[4], const uint8_t* block)
+// Each block's key, from the key at the group's start and the ciphertext
+// before the block, and after them the key that follows the last block.
+// In locals: updated in memory, every step would wait for the store before it.
+void groupKeys(const uint32_t key[4], const uint8_t* group, uint32_t (&keys)[GROUP_BLOCKS + 1][4])
 {
-    for (int i = 0; i < 16; i += 4) {
-        key[0] ^= crcTable[block[i]];
-        key[1] ^= crcTable[block[i + 1]];
-        key[2] ^= crcTable[block[i + 2]];
-        key[3] ^= crcTable[block[i + 3]];
+    uint32_t k0 = key[0], k1 = key[1], k2 = key[2], k3 = key[3];
+    for (size_t b = 0;; ++b) {
+        keys[b][0] = k0;
+        keys[b][1] = k1;
+        keys[b][2] = k2;
+        keys[b][3] = k3;
+        if (b == GROUP_BLOCKS) return;
+        const uint8_t* block = group + b * Rar20Cipher::BLOCK_SIZE;
+        for (int i = 0; i < 16; i += 4) {
+            k0 ^= crcTable[block[i]];
+            k1 ^= crcTable[block[i + 1]];
+            k2 ^= crcTable[block[i + 2]];
+            k3 ^= crcTable[block[i + 3]];
+        }
     }
 }
 
-CIPHER_AVX512 void decryptGroup(const SubstRegisters& t, uint32_t key[4], uint8_t* group)
-{
-    alignas(64) uint32_t keys[GROUP_BLOCKS][4];
-    for (size_t b = 0; b < GROUP_BLOCKS; ++b) {
-        std::memcpy(keys[b], key, sizeof keys[b]);
-        updateKey(key, group + b * Rar20Cipher::BLOCK_SIZE);
-    }
-    __m512i k[4];
-    for (int w = 0; w < 4; ++w) k[w] = _mm512_load_si512(keys[4 * w]);
-    transpose(k[0], k[1], k[2], k[3]);
+// One block's state: a, b, c, d of 16 blocks, and their keys.
+struct GroupState {
+    __m512i a, b, c, d;
+    __m512i key[4];
+};
 
-    __m512i a = _mm512_loadu_si512(group);
-    __m512i b = _mm512_loadu_si512(group + 64);
-    __m512i c = _mm512_loadu_si512(group + 128);
-    __m512i d = _mm512_loadu_si512(group + 192);
-    transpose(a, b, c, d);
-    a = _mm512_xor_si512(a, k[0]);
-    b = _mm512_xor_si512(b, k[1]);
-    c = _mm512_xor_si512(c, k[2]);
-    d = _mm512_xor_si512(d, k[3]);
-    for (int step = 0; step < kRounds; ++step) {
-        __m512i roundKey = k[(kRounds - 1 - step) & 3];
-        __m512i ta = _mm512_xor_si512(
-            a, substitute(t, _mm512_xor_si512(_mm512_add_epi32(c, _mm512_rol_epi32(d, 11)), roundKey)));
-        __m512i tb = _mm512_xor_si512(
-            b, substitute(t, _mm512_add_epi32(_mm512_xor_si512(d, _mm512_rol_epi32(c, 17)), roundKey)));
-        a = c;
-        b = d;
-        c = ta;
-        d = tb;
-    }
-    __m512i o0 = _mm512_xor_si512(c, k[0]);
-    __m512i o1 = _mm512_xor_si512(d, k[1]);
-    __m512i o2 = _mm512_xor_si512(a, k[2]);
-    __m512i o3 = _mm512_xor_si512(b, k[3]);
+CIPHER_AVX512 inline void loadGroup(GroupState& g, uint32_t key[4], const uint8_t* group, size_t blocks)
+{
+    alignas(64) uint32_t keys[GROUP_BLOCKS + 1][4];
+    groupKeys(key, group, keys);
+    std::memcpy(key, keys[blocks], sizeof keys[blocks]);  // past the blocks that count
+    for (int w = 0; w < 4; ++w) g.key[w] = _mm512_load_si512(keys[4 * w]);
+    transpose(g.key[0], g.key[1], g.key[2], g.key[3]);
+    g.a = _mm512_loadu_si512(group);
+    g.b = _mm512_loadu_si512(group + 64);
+    g.c = _mm512_loadu_si512(group + 128);
+    g.d = _mm512_loadu_si512(group + 192);
+    transpose(g.a, g.b, g.c, g.d);
+    g.a = _mm512_xor_si512(g.a, g.key[0]);
+    g.b = _mm512_xor_si512(g.b, g.key[1]);
+    g.c = _mm512_xor_si512(g.c, g.key[2]);
+    g.d = _mm512_xor_si512(g.d, g.key[3]);
+}
+
+CIPHER_AVX512 inline void round(const SubstRegisters& t, GroupState& g, __m512i k)
+{
+    __m512i ta = xorSubstituted(t, g.a, _mm512_xor_si512(_mm512_add_epi32(g.c, _mm512_rol_epi32(g.d, 11)), k));
+    __m512i tb = xorSubstituted(t, g.b, _mm512_add_epi32(_mm512_xor_si512(g.d, _mm512_rol_epi32(g.c, 17)), k));
+    g.a = g.c;
+    g.b = g.d;
+    g.c = ta;
+    g.d = tb;
+}
+
+CIPHER_AVX512 inline void storeGroup(const GroupState& g, uint8_t* group)
+{
+    __m512i o0 = _mm512_xor_si512(g.c, g.key[0]);
+    __m512i o1 = _mm512_xor_si512(g.d, g.key[1]);
+    __m512i o2 = _mm512_xor_si512(g.a, g.key[2]);
+    __m512i o3 = _mm512_xor_si512(g.b, g.key[3]);
     transpose(o0, o1, o2, o3);
     _mm512_storeu_si512(group, o0);
     _mm512_storeu_si512(group + 64, o1);
     _mm512_storeu_si512(group + 128, o2);
     _mm512_storeu_si512(group + 192, o3);
+}
+
+// GROUPS groups in flight: one round of one group waits on its lookups about
+// as long as the other's round takes to issue. Rounds run backward, four at
+// a time so that each one's key word is fixed. Only the first `blocks`
+// blocks of the last group count for the key.
+template <int GROUPS>
+CIPHER_AVX512 void decryptGroups(const SubstRegisters& t, uint32_t key[4], uint8_t* data, size_t blocks = GROUP_BLOCKS)
+{
+    GroupState g[GROUPS];
+    for (int i = 0; i < GROUPS; ++i)
+        loadGroup(g[i], key, data + i * GROUP_BYTES, i + 1 == GROUPS ? blocks : GROUP_BLOCKS);
+    // Unrolled, so that the groups' state stays in registers.
+    for (int step = 0; step < kRounds; step += 4) {
+#pragma GCC unroll 4
+        for (int keyIndex = 3; keyIndex >= 0; --keyIndex)
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUPS; ++i) round(t, g[i], g[i].key[keyIndex]);
+    }
+    for (int i = 0; i < GROUPS; ++i) storeGroup(g[i], data + i * GROUP_BYTES);
 }
 
 }  // namespace
@@ -116,14 +156,22 @@ bool cipherAvx512Supported()
            __builtin_cpu_supports("avx512vbmi");
 }
 
-CIPHER_AVX512 size_t decryptGroupsAvx512(Rar20Cipher& cipher, uint8_t* data, size_t size)
+CIPHER_AVX512 void decryptBlocksAvx512(Rar20Cipher& cipher, uint8_t* data, size_t size)
 {
     SubstRegisters t;
     t.low0 = _mm512_loadu_si512(cipher.substTable);
     t.low1 = _mm512_loadu_si512(cipher.substTable + 64);
-    t.high0 = _mm512_loadu_si512(cipher.substTable + 128);
-    t.high1 = _mm512_loadu_si512(cipher.substTable + 192);
+    t.diff0 = _mm512_xor_si512(t.low0, _mm512_loadu_si512(cipher.substTable + 128));
+    t.diff1 = _mm512_xor_si512(t.low1, _mm512_loadu_si512(cipher.substTable + 192));
     size_t done = 0;
-    for (; done + GROUP_BYTES <= size; done += GROUP_BYTES) decryptGroup(t, cipher.key, data + done);
-    return done;
+    for (; done + 2 * GROUP_BYTES <= size; done += 2 * GROUP_BYTES) decryptGroups<2>(t, cipher.key, data + done);
+    for (; done + GROUP_BYTES <= size; done += GROUP_BYTES) decryptGroups<1>(t, cipher.key, data + done);
+    // The blocks left over as one padded group: a whole group costs less
+    // than a few blocks in scalar code.
+    size_t blocks = (size - done) / Rar20Cipher::BLOCK_SIZE;
+    if (blocks == 0) return;
+    alignas(64) uint8_t padded[GROUP_BYTES] = {};
+    std::memcpy(padded, data + done, blocks * Rar20Cipher::BLOCK_SIZE);
+    decryptGroups<1>(t, cipher.key, padded, blocks);
+    std::memcpy(data + done, padded, blocks * Rar20Cipher::BLOCK_SIZE);
 }

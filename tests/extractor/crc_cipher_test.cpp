@@ -95,7 +95,7 @@ TEST(Rar20Cipher, EveryPathDecryptsAsSingleBlocks)
     const CipherPath before = cipherPath();
     for (CipherPath path : availablePaths()) {
         ASSERT_TRUE(setCipherPath(path));
-        for (size_t length : {0, 15, 16, 48, 255, 256, 272, 511, 512, 1000, 4096 + 48, 8192 + 3}) {
+        for (size_t length : {0, 15, 16, 48, 255, 256, 272, 511, 512, 1000, 4096 + 48, 8160, 8192 + 3}) {
             Rar20Cipher keyed;
             keyed.setPassword(std::to_string(random()).c_str());
             for (uint32_t& word : keyed.key) word = random();
