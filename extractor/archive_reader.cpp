@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -24,25 +25,65 @@ size_t readFrom(ArchiveReader& r, int64_t offset, uint8_t* to, size_t count)
     return fread(to, 1, count, r.file);
 }
 
-int64_t sizeOf(FILE* file)
+int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+int64_t nowNs()
 {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// The size, and for a regular file its identity and whether it is settled.
+void measure(ArchiveReader& r)
+{
+    r.size = -1;
+    r.settled = false;
     struct stat info {};
-    int fd = fileno(file);
-    if (fd >= 0) return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? int64_t(info.st_size) : -1;
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    int64_t size = ftello(file);
-    return fseeko(file, 0, SEEK_SET) == 0 ? size : -1;
+    int fd = fileno(r.file);
+    if (fd >= 0) {
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+        r.size = int64_t(info.st_size);
+        r.identity = {uint64_t(info.st_dev), uint64_t(info.st_ino), r.size, nanoseconds(info.st_mtim),
+                      nanoseconds(info.st_ctim)};
+        r.settled = changedLongAgo(r.identity.changedNs, nowNs());
+        return;
+    }
+    if (fseeko(r.file, 0, SEEK_END) != 0) return;
+    int64_t size = ftello(r.file);
+    if (fseeko(r.file, 0, SEEK_SET) == 0) r.size = size;
 }
 
 }  // namespace
 
+bool changedLongAgo(int64_t changedNs, int64_t nowNs) { return changedNs <= nowNs - SETTLED_NS; }
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs &&
+           a.changedNs == b.changedNs;
+}
+
 void startReader(ArchiveReader& r, FILE* file)
 {
     r.file = file;
-    r.size = sizeOf(file);
+    measure(r);
     r.position = 0;
     r.bufferStart = 0;
     r.bufferLength = 0;
+}
+
+void reopenReader(ArchiveReader& r, FILE* file)
+{
+    bool wasSettled = r.settled;
+    FileIdentity before = r.identity;
+    int64_t bufferStart = r.bufferStart;
+    uint32_t bufferLength = r.bufferLength;
+    startReader(r, file);
+    if (wasSettled && r.settled && sameFile(before, r.identity)) {
+        r.bufferStart = bufferStart;
+        r.bufferLength = bufferLength;
+    }
 }
 
 size_t readBytes(ArchiveReader& r, void* to, size_t count)

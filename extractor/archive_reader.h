@@ -12,10 +12,27 @@
 constexpr uint32_t READER_BUFFER_SIZE = 1 << 16;
 constexpr uint32_t READER_FIRST_FILL = 1 << 12;
 
+// What tells one state of an archive file from another without reading it.
+struct FileIdentity {
+    uint64_t device, inode;
+    int64_t size;
+    int64_t modifiedNs, changedNs;  // since the epoch
+};
+
+// How long before it is opened a file must have changed last for its
+// identity to stand for its content: file systems stamp times from a coarse
+// clock (some in whole seconds or two), so a change within the same tick as
+// a read could leave every part of the identity alike.
+constexpr int64_t SETTLED_NS = 3'000'000'000;
+
+bool changedLongAgo(int64_t changedNs, int64_t nowNs);
+
 struct ArchiveReader {
     FILE* file;
-    int64_t size;      // of the archive when it was opened, -1 if unknown
-    int64_t position;  // of the next byte read
+    int64_t size;           // of the archive when it was opened, -1 if unknown
+    bool settled;           // a regular file with a descriptor that changed long ago
+    FileIdentity identity;  // when settled
+    int64_t position;       // of the next byte read
     int64_t bufferStart;
     uint32_t bufferLength;
     uint8_t buffer[READER_BUFFER_SIZE];
@@ -23,6 +40,13 @@ struct ArchiveReader {
 
 // At position 0 of file, its size found.
 void startReader(ArchiveReader& reader, FILE* file);
+
+// startReader, keeping what the reader buffered before when the file is the
+// same settled file, in the same state: calls that read one small archive
+// after another then read it once.
+void reopenReader(ArchiveReader& reader, FILE* file);
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // Like fread: fewer bytes than asked only at the end of the archive.
 size_t readBytes(ArchiveReader& reader, void* to, size_t count);

@@ -5,6 +5,7 @@
 #include "extractor/decoder.h"
 #include "extractor/extractor_hooks.h"
 #include "extractor/extractor_status.h"
+#include "extractor/header_cache.h"
 #include "extractor/packed_input.h"
 
 #include <sys/mman.h>
@@ -55,9 +56,11 @@ struct ExtractorState {
     char archiveName[ARCHIVE_NAME_SIZE];
     char password[PASSWORD_SIZE];
     ArchiveReader reader;
+    HeaderCache headers;
     MainHeader mainHeader;
     FileHeader fileHeader;
     PackedInput packed;
+    bool cipherCopied = false;  // packed.cipher holds a key to wipe when the call ends
     DecoderState decoder;
     KeyedPassword keyed;
     MemberOutput output;  // the wanted member's
@@ -108,10 +111,10 @@ bool openArchive(ExtractorState& st)
         EXTRACTOR_LOG("Error opening file.");
         return false;
     }
-    startReader(st.reader, file);
+    reopenReader(st.reader, file);
     st.packed.reader = &st.reader;
 
-    switch (readArchiveStart(st.reader, st.mainHeader)) {
+    switch (startWalk(st.headers, st.reader, st.mainHeader)) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_OLD_FORMAT: EXTRACTOR_LOG("Attention: format as OLD detected! Can't handel archive!"); break;
     case ARCHIVE_UNKNOWN_TYPE:
@@ -187,6 +190,7 @@ bool processMember(ExtractorState& st, bool found)
     if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
         st.packed.encryptionVersion = h.unpackVersion;
         st.packed.cipher = keyedCipherFor(st.keyed, st.password);
+        st.cipherCopied = true;
     }
     st.packed.packedRemaining = h.packedSize;
 
@@ -232,7 +236,7 @@ bool extractFromArchive(ExtractorState& st)
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (int64_t position = 0;; ++position) {
-        BlockScan scan = nextBlock(st.reader, st.fileHeader);
+        BlockScan scan = walkBlock(st.headers, st.reader, st.fileHeader, size_t(position));
         if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
         if (scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
@@ -253,7 +257,8 @@ bool extractFromArchive(ExtractorState& st)
 void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
-    memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
+    if (st.cipherCopied) memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
+    st.cipherCopied = false;
     if (st.packed.reader) {
         fclose(st.reader.file);
         st.packed.reader = nullptr;

@@ -85,6 +85,13 @@ Extraction extractFile(const std::string& archivePath, const char* member, const
     });
 }
 
+Extraction extractFileAt(const std::string& archivePath, uint32_t position, const char* password)
+{
+    return runExtraction([&](unsigned char** buffer, uint32_t* size) {
+        return extractMemberAt(buffer, size, position, archivePath.c_str(), password);
+    });
+}
+
 namespace {
 
 const Bytes* memoryArchive = nullptr;

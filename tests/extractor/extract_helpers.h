@@ -17,6 +17,7 @@ struct Extraction {
 };
 
 Extraction extractFile(const std::string& archivePath, const char* member, const char* password = nullptr);
+Extraction extractFileAt(const std::string& archivePath, uint32_t position, const char* password = nullptr);
 Extraction extractBytes(const Bytes& archive, const char* member, const char* password = nullptr);
 Extraction extractBytesAt(const Bytes& archive, uint32_t position, const char* password = nullptr);
 
