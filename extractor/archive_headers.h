@@ -48,13 +48,13 @@ struct FileHeader {
     uint8_t method;
     uint16_t nameSize;  // as read, at most NAME_CAPACITY - 1
     uint32_t attributes;
+    char name[NAME_CAPACITY];
     bool nameTooLong;  // the stored name did not fit: it never matches
     bool headerCrcOk;  // over bytes 2..31 and the name
     int64_t blockStart;
     int64_t dataStart;  // after the whole header: comments and times may follow the name
     int64_t nextBlockPos;
     BlockDamage damage;
-    char name[NAME_CAPACITY];  // last, so that a copy can end with the name's terminator
 };
 
 enum BlockScan {

@@ -236,17 +236,18 @@ bool extractFromArchive(ExtractorState& st)
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
     for (int64_t position = 0;; ++position) {
-        BlockScan scan = walkBlock(st.headers, st.reader, st.fileHeader, size_t(position));
-        if (scan == SCAN_END || scan == SCAN_DAMAGED) return false;
-        if (scan == SCAN_SUB_BLOCK) {
+        WalkStep step = walkBlock(st.headers, st.reader, st.fileHeader, size_t(position));
+        if (step.scan == SCAN_END || step.scan == SCAN_DAMAGED) return false;
+        if (step.scan == SCAN_SUB_BLOCK) {
             EXTRACTOR_LOG("Sorry, sub-headers not supported.");
             return false;
         }
-        const FileHeader& h = st.fileHeader;
+        const FileHeader& h = *step.header;
         if (!h.headerCrcOk) EXTRACTOR_LOG("file header broken");
         if (h.nameTooLong) EXTRACTOR_LOG("Name of a member longer than %d bytes, never matched.", NAME_CAPACITY - 1);
         logClearLastMessage();  // neither line above is a reason to fail
         bool found = isWanted(st, h, position);
+        if (solid || found) st.fileHeader = h;  // what the member's processing reads
         if (found && !allocateOutput(st)) return false;
         if ((solid || found) && !processMember(st, found)) return false;
         if (found) return true;

@@ -2,10 +2,6 @@
 
 #include "extractor/rar20_format.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-
 namespace {
 
 // An archive of very many members keeps the first ones only; the walk goes
@@ -37,19 +33,15 @@ ArchiveStart startWalk(HeaderCache& cache, ArchiveReader& reader, MainHeader& ma
     return start;
 }
 
-BlockScan walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& header, size_t index)
+WalkStep walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& scratch, size_t index)
 {
     if (cache.active && index < cache.scans.size()) {
         const HeaderCache::Scan& s = cache.scans[index];
-        // Up to the name's end: most of the record is room for a name. (A
-        // block other than a file may hold any size there.)
-        size_t nameBytes = std::min<size_t>(s.header.nameSize, NAME_CAPACITY - 1) + 1;
-        memcpy(&header, &s.header, offsetof(FileHeader, name) + nameBytes);
         seekTo(reader, s.positionAfter);
-        return s.scan;
+        return {s.scan, &s.header};
     }
-    BlockScan scan = nextBlock(reader, header);
+    BlockScan scan = nextBlock(reader, scratch);
     if (cache.active && index == cache.scans.size() && index < MAX_CACHED_SCANS)
-        cache.scans.push_back({scan, header, reader.position});
-    return scan;
+        cache.scans.push_back({scan, scratch, reader.position});
+    return {scan, &scratch};
 }

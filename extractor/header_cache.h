@@ -30,5 +30,10 @@ struct HeaderCache {
 ArchiveStart startWalk(HeaderCache& cache, ArchiveReader& reader, MainHeader& main);
 
 // nextBlock for the index-th block of the walk (counting from 0, in order),
-// answered from the cache when it holds it.
-BlockScan walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& header, size_t index);
+// answered from the cache when it holds it. The header is read into scratch,
+// or is the cache's own record, valid until the next walkBlock.
+struct WalkStep {
+    BlockScan scan;
+    const FileHeader* header;
+};
+WalkStep walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& scratch, size_t index);
