@@ -3,6 +3,7 @@
 #include "extractor/crc32.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -125,19 +126,27 @@ const char* describeDamage(BlockDamage damage)
     return "no damage";
 }
 
-uint8_t foldNameByte(uint8_t c)
+namespace {
+
+constexpr std::array<uint8_t, 256> makeFoldTable()
 {
-    if (c == '\\' || c == '/') return '_';
-    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
-    return c;
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = foldNameByte(uint8_t(c));
+    return table;
 }
 
+constexpr std::array<uint8_t, 256> kFolded = makeFoldTable();
+
+}  // namespace
+
+// A call by name compares it with every name it walks past; those mostly
+// share their first bytes, which need no folding.
 bool namesMatch(const char* asked, const char* stored)
 {
     const uint8_t* a = reinterpret_cast<const uint8_t*>(asked);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(stored);
     for (;; ++a, ++b) {
-        if (foldNameByte(*a) != foldNameByte(*b)) return false;
-        if (*a == '\0') return true;
+        if (*a != *b && kFolded[*a] != kFolded[*b]) return false;
+        if (*a == '\0') return true;  // only zero folds to zero
     }
 }

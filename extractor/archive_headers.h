@@ -76,4 +76,9 @@ BlockScan nextBlock(ArchiveReader& reader, FileHeader& header);
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);
 // The byte a name's byte compares as.
-uint8_t foldNameByte(uint8_t c);
+constexpr uint8_t foldNameByte(uint8_t c)
+{
+    if (c == '\\' || c == '/') return '_';
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
+    return c;
+}

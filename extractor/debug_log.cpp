@@ -97,7 +97,9 @@ void logOpenOnce()
 
 void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
 {
-    snprintf(debugLog.lastMessage, sizeof debugLog.lastMessage, "%s", text);
+    size_t length = strnlen(text, sizeof debugLog.lastMessage - 1);
+    memcpy(debugLog.lastMessage, text, length);
+    debugLog.lastMessage[length] = '\0';
     if (debugLog.fd < 0) return;
     char entry[LOG_TEXT_SIZE + 256];
     int n = snprintf(entry, sizeof entry, " %8u ms (line %u in %s):\n              - %s\n",
