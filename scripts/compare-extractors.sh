@@ -52,6 +52,10 @@ for k in range(12):
 EOF
 done
 while IFS= read -r f; do archives+=("$f"); done < <(find "$work/damaged" -type f | sort)
+# An archive that changed in the last few seconds is read afresh on every
+# call; one that has settled is walked from what the first call kept. The
+# damaged copies are given the time to settle so both ways are compared.
+sleep 4
 
 # One tool's run: stdout (its digest for p), stderr, status, log messages.
 run() {
