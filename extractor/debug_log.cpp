@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,34 @@ const char* shortSourceName(const char* path)
     for (const char* p = strstr(path, "extractor/"); p; p = strstr(p + 1, "extractor/")) found = p;
     return found ? found : path;
 }
+
+// Builds an entry as snprintf would, cut short at the buffer's end, for a
+// fraction of its cost: every call logs at least twice.
+struct EntryText {
+    char* text;
+    size_t capacity;  // including the terminator
+    size_t length = 0;
+
+    void add(const char* s, size_t n)
+    {
+        size_t take = std::min(n, capacity - 1 - length);
+        memcpy(text + length, s, take);
+        length += take;
+    }
+    void add(const char* s) { add(s, strlen(s)); }
+    // As "%*u": right-aligned in width characters, never cut.
+    void addNumber(uint32_t value, size_t width = 0)
+    {
+        char digits[10];
+        size_t n = 0;
+        do {
+            digits[sizeof digits - 1 - n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (size_t pad = n; pad < width; ++pad) add(" ", 1);
+        add(digits + sizeof digits - n, n);
+    }
+};
 
 }  // namespace
 
@@ -102,11 +131,17 @@ void logMessage(const char* text, const char* sourceFile, unsigned sourceLine)
     debugLog.lastMessage[length] = '\0';
     if (debugLog.fd < 0) return;
     char entry[LOG_TEXT_SIZE + 256];
-    int n = snprintf(entry, sizeof entry, " %8u ms (line %u in %s):\n              - %s\n",
-                     tickMs() - debugLog.startTick, sourceLine, shortSourceName(sourceFile), text);
-    if (n < 0) return;
-    size_t size = size_t(n) < sizeof entry ? size_t(n) : sizeof entry - 1;
-    ssize_t written = write(debugLog.fd, entry, size);
+    EntryText e{entry, sizeof entry};
+    e.add(" ");
+    e.addNumber(tickMs() - debugLog.startTick, 8);
+    e.add(" ms (line ");
+    e.addNumber(sourceLine);
+    e.add(" in ");
+    e.add(shortSourceName(sourceFile));
+    e.add("):\n              - ");
+    e.add(text);
+    e.add("\n");
+    ssize_t written = write(debugLog.fd, entry, e.length);
     (void)written;  // a full disk loses the message, as any other log failure
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,36 @@ TEST_F(DebugLog, BannerBuildLineAndEntryLayout)
     EXPECT_EQ(lines[5], "              - first message");
     EXPECT_NE(lines[6].find(" in extractor/debug_log_test.cpp):"), std::string::npos) << lines[6];
     EXPECT_EQ(lines[7], "              - second message 7");
+}
+
+// Entries are what " %8u ms (line %u in %s):\n              - %s\n" makes
+// of time, line, source and text, cut at 1279 bytes.
+TEST_F(DebugLog, EntriesLaidOutAsPrintfWould)
+{
+    struct Case {
+        std::string text, source, shownSource;
+        unsigned line;
+    };
+    const std::string longPath = "/" + std::string(400, 'p') + ".cpp";
+    const Case cases[] = {
+        {"short", "/x/extractor/y/extractor/decoder.cpp", "extractor/decoder.cpp", 4294967295u},
+        {"", "plain.cpp", "plain.cpp", 0},
+        {std::string(1023, 't'), "/src/extractor/extractor.cpp", "extractor/extractor.cpp", 7},
+        {std::string(1023, 't'), longPath, longPath, 12},  // cut short
+    };
+    for (const Case& c : cases) {
+        logOpen(path.c_str());
+        size_t bannerEnd = readText(path).size();
+        logMessage(c.text.c_str(), c.source.c_str(), c.line);
+        std::string entry = readText(path).substr(bannerEnd);
+        ASSERT_GT(entry.size(), 9u);
+        unsigned ms = unsigned(std::stoul(entry.substr(0, 9)));
+        char expected[1280];
+        int n = snprintf(expected, sizeof expected, " %8u ms (line %u in %s):\n              - %s\n", ms, c.line,
+                         c.shownSource.c_str(), c.text.c_str());
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(entry, std::string(expected, std::min(size_t(n), sizeof expected - 1))) << c.source;
+    }
 }
 
 TEST_F(DebugLog, OwnerOnlyAndNeverThroughALink)
