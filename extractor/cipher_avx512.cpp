@@ -4,8 +4,10 @@
 
 // GCC 12's intrinsics start the results of unpacks and rotations from a
 // deliberately undefined register and then warn about it when inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 #include <cstring>
 
@@ -14,10 +16,10 @@
 // ciphertext before it, so a whole group's keys are known before any of its
 // rounds run, and the rounds of different blocks do not depend on each other.
 // With one block per register lane, the byte substitution of all 64 bytes of
-// a word position is two 128-byte table lookups (vpermi2b) picked by each
-// byte's top bit; the scalar rounds spend their time on four table loads
-// per word instead. Built for these instructions only; callers ask
-// cipherAvx512Supported() first.
+// a word position is two 128-byte table lookups (vpermi2b), the second only
+// for bytes with the top bit set; the scalar rounds spend their time on four
+// table loads per word instead. Built for these instructions only; callers
+// ask cipherAvx512Supported() first.
 
 #define CIPHER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
@@ -80,7 +82,7 @@ void groupKeys(const uint32_t key[4], const uint8_t* group, uint32_t (&keys)[GRO
     }
 }
 
-// One block's state: a, b, c, d of 16 blocks, and their keys.
+// One group's state: a, b, c, d of its 16 blocks, and their keys.
 struct GroupState {
     __m512i a, b, c, d;
     __m512i key[4];
@@ -104,7 +106,7 @@ CIPHER_AVX512 inline void loadGroup(GroupState& g, uint32_t key[4], const uint8_
     g.d = _mm512_xor_si512(g.d, g.key[3]);
 }
 
-CIPHER_AVX512 inline void round(const SubstRegisters& t, GroupState& g, __m512i k)
+CIPHER_AVX512 inline void mixStep(const SubstRegisters& t, GroupState& g, __m512i k)
 {
     __m512i ta = xorSubstituted(t, g.a, _mm512_xor_si512(_mm512_add_epi32(g.c, _mm512_rol_epi32(g.d, 11)), k));
     __m512i tb = xorSubstituted(t, g.b, _mm512_add_epi32(_mm512_xor_si512(g.d, _mm512_rol_epi32(g.c, 17)), k));
@@ -142,7 +144,7 @@ CIPHER_AVX512 void decryptGroups(const SubstRegisters& t, uint32_t key[4], uint8
 #pragma GCC unroll 4
         for (int keyIndex = 3; keyIndex >= 0; --keyIndex)
 #pragma GCC unroll 4
-            for (int i = 0; i < GROUPS; ++i) round(t, g[i], g[i].key[keyIndex]);
+            for (int i = 0; i < GROUPS; ++i) mixStep(t, g[i], g[i].key[keyIndex]);
     }
     for (int i = 0; i < GROUPS; ++i) storeGroup(g[i], data + i * GROUP_BYTES);
 }
