@@ -150,3 +150,10 @@ bool namesMatch(const char* asked, const char* stored)
         if (*a == '\0') return true;  // only zero folds to zero
     }
 }
+
+uint32_t nameKey(const char* name)
+{
+    uint32_t key = 2166136261u;  // FNV-1a
+    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(name); *c; ++c) key = (key ^ kFolded[*c]) * 16777619u;
+    return key;
+}

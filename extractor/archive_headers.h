@@ -75,6 +75,8 @@ BlockScan nextBlock(ArchiveReader& reader, FileHeader& header);
 
 // Names compare equal ignoring ASCII case, with '/' and '\' and '_' all alike.
 bool namesMatch(const char* asked, const char* stored);
+// A hash of the name as namesMatch sees it: names that match have equal keys.
+uint32_t nameKey(const char* name);
 // The byte a name's byte compares as.
 constexpr uint8_t foldNameByte(uint8_t c)
 {

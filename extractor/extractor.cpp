@@ -235,7 +235,11 @@ bool extractFromArchive(ExtractorState& st)
         return false;
     }
     bool solid = (st.mainHeader.flags & ARCHIVE_SOLID) != 0;
+    const uint32_t wantedName = st.memberPosition >= 0 ? 0 : nameKey(st.memberName);
     for (int64_t position = 0;; ++position) {
+        if (!solid)
+            position =
+                int64_t(skipPassedMembers(st.headers, st.reader, size_t(position), st.memberPosition, wantedName));
         WalkStep step = walkBlock(st.headers, st.reader, st.fileHeader, size_t(position));
         if (step.scan == SCAN_END || step.scan == SCAN_DAMAGED) return false;
         if (step.scan == SCAN_SUB_BLOCK) {

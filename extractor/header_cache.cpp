@@ -33,6 +33,21 @@ ArchiveStart startWalk(HeaderCache& cache, ArchiveReader& reader, MainHeader& ma
     return start;
 }
 
+size_t skipPassedMembers(HeaderCache& cache, ArchiveReader& reader, size_t index, int64_t wantedPosition,
+                         uint32_t wantedName)
+{
+    if (!cache.active) return index;
+    size_t from = index;
+    for (; index < cache.scans.size(); ++index) {
+        const HeaderCache::Scan& s = cache.scans[index];
+        bool mayBeWanted = wantedPosition >= 0 ? int64_t(index) == wantedPosition : s.nameKey == wantedName;
+        if (!s.quiet || mayBeWanted) return index;
+    }
+    // Past the kept blocks: the walk goes on from the file after the last.
+    if (index > from) seekTo(reader, cache.scans[index - 1].header.nextBlockPos);
+    return index;
+}
+
 WalkStep walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& scratch, size_t index)
 {
     if (cache.active && index < cache.scans.size()) {
@@ -41,7 +56,9 @@ WalkStep walkBlock(HeaderCache& cache, ArchiveReader& reader, FileHeader& scratc
         return {s.scan, &s.header};
     }
     BlockScan scan = nextBlock(reader, scratch);
-    if (cache.active && index == cache.scans.size() && index < MAX_CACHED_SCANS)
-        cache.scans.push_back({scan, scratch, reader.position});
+    if (cache.active && index == cache.scans.size() && index < MAX_CACHED_SCANS) {
+        bool quiet = scan == SCAN_FILE && scratch.headerCrcOk && !scratch.nameTooLong;
+        cache.scans.push_back({scan, scratch, reader.position, quiet, quiet ? nameKey(scratch.name) : 0});
+    }
     return {scan, &scratch};
 }

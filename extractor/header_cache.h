@@ -17,6 +17,10 @@ struct HeaderCache {
         BlockScan scan;
         FileHeader header;
         int64_t positionAfter;  // where the reader stood after the block
+        // A member's block that logs nothing when walked past: read whole,
+        // its header CRC right, its name whole.
+        bool quiet;
+        uint32_t nameKey;
     };
     bool active = false;  // this call's archive is answered and recorded here
     bool known = false;   // identity, and main if mainKnown, belong to a file
@@ -28,6 +32,14 @@ struct HeaderCache {
 
 // readArchiveStart, answered from the cache when it holds this archive.
 ArchiveStart startWalk(HeaderCache& cache, ArchiveReader& reader, MainHeader& main);
+
+// Where a walk that decodes nothing on the way has its next step, from the
+// index-th block on: the kept blocks it would only walk past (quiet members
+// other than the wanted one, which is the one at wantedPosition when that
+// is >= 0, else one whose name has the key wantedName) are passed over, and
+// the reader is left where the walk would stand before the returned index.
+size_t skipPassedMembers(HeaderCache& cache, ArchiveReader& reader, size_t index, int64_t wantedPosition,
+                         uint32_t wantedName);
 
 // nextBlock for the index-th block of the walk (counting from 0, in order),
 // answered from the cache when it holds it. The header is read into scratch,

@@ -2,6 +2,7 @@
 
 #include "extractor/archive_list.h"
 #include "extractor/archive_reader.h"
+#include "extractor/extractor_status.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,18 +52,26 @@ std::vector<std::string> archivesIn(const std::string& folder)
     return found;
 }
 
+struct Outcome {
+    Extraction extraction;
+    std::string reason;
+};
+
+Outcome outcome(Extraction e) { return {std::move(e), extractorFailureReason()}; }
+
 // Every call one archive can get: each member by position and by name, one
 // past the last, a name it lacks; without and with each fixture password.
-std::vector<Extraction> everyCall(const std::string& path)
+std::vector<Outcome> everyCall(const std::string& path)
 {
     ArchiveListing listing;
     listArchive(path.c_str(), listing);
-    std::vector<Extraction> results;
+    std::vector<Outcome> results;
     for (const char* password : {static_cast<const char*>(nullptr), "password", "test", "vyr"}) {
         for (uint32_t position = 0; position <= listing.members.size(); ++position)
-            results.push_back(extractFileAt(path, position, password));
-        for (const ArchiveMember& m : listing.members) results.push_back(extractFile(path, m.name.c_str(), password));
-        results.push_back(extractFile(path, "no such member", password));
+            results.push_back(outcome(extractFileAt(path, position, password)));
+        for (const ArchiveMember& m : listing.members)
+            results.push_back(outcome(extractFile(path, m.name.c_str(), password)));
+        results.push_back(outcome(extractFile(path, "no such member", password)));
     }
     return results;
 }
@@ -80,15 +90,18 @@ TEST(HeaderCache, KeptWalkAnswersAsTheFile)
         if (!settled(original)) continue;
         std::string copy = testTempDir() + "/fresh-" + fs::path(original).filename().string();
         fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
-        std::vector<Extraction> kept = everyCall(original);
-        std::vector<Extraction> keptAgain = everyCall(original);
-        std::vector<Extraction> fresh = everyCall(copy);
+        std::vector<Outcome> kept = everyCall(original);
+        std::vector<Outcome> keptAgain = everyCall(original);
+        std::vector<Outcome> fresh = everyCall(copy);
         ASSERT_EQ(kept.size(), fresh.size());
         for (size_t i = 0; i < kept.size(); ++i)
-            for (const Extraction* e : {&kept[i], &keptAgain[i]}) {
-                EXPECT_EQ(e->result, fresh[i].result) << original << " call " << i;
-                EXPECT_EQ(e->data, fresh[i].data) << original << " call " << i;
-                EXPECT_EQ(messagesOf(e->log, original), messagesOf(fresh[i].log, copy)) << original << " call " << i;
+            for (const Outcome* o : {&kept[i], &keptAgain[i]}) {
+                const Extraction& e = o->extraction;
+                const Extraction& f = fresh[i].extraction;
+                EXPECT_EQ(e.result, f.result) << original << " call " << i;
+                EXPECT_EQ(e.data, f.data) << original << " call " << i;
+                EXPECT_EQ(messagesOf(e.log, original), messagesOf(f.log, copy)) << original << " call " << i;
+                EXPECT_EQ(o->reason, fresh[i].reason) << original << " call " << i;
             }
         fs::remove(copy);
         ++compared;
