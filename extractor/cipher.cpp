@@ -99,6 +99,18 @@ void transform(const SubstWords& t, const uint32_t (*keys)[4], uint8_t* blocks)
 // its lookups.
 constexpr int DECRYPT_LANES = 4;
 
+// Each block's key is taken before its ciphertext moves the running key on.
+template <int LANES>
+void decryptLanes(const SubstWords& t, uint32_t runningKey[4], uint8_t* blocks)
+{
+    uint32_t keys[LANES][4];
+    for (int l = 0; l < LANES; ++l) {
+        std::memcpy(keys[l], runningKey, sizeof keys[l]);
+        updateKey(runningKey, blocks + l * Rar20Cipher::BLOCK_SIZE);
+    }
+    transform<LANES, true>(t, keys, blocks);
+}
+
 CipherPath fastestPath() { return cipherAvx512Supported() ? CipherPath::Avx512 : CipherPath::Scalar; }
 
 CipherPath chosenPath = fastestPath();
@@ -128,23 +140,16 @@ void Rar20Cipher::decryptBlock(uint8_t block[BLOCK_SIZE])
     updateKey(key, ciphertext);
 }
 
-void Rar20Cipher::decryptBlocks(uint8_t* data, size_t size)
+void Rar20Cipher::decryptBlocks(uint32_t runningKey[4], uint8_t* data, size_t size) const
 {
-    constexpr size_t GROUP = DECRYPT_LANES * BLOCK_SIZE;
     if (chosenPath == CipherPath::Avx512) {
-        decryptBlocksAvx512(*this, data, size);
+        decryptBlocksAvx512(*this, runningKey, data, size);
         return;
     }
+    constexpr size_t GROUP = DECRYPT_LANES * BLOCK_SIZE;
     size_t offset = 0;
-    for (; offset + GROUP <= size; offset += GROUP) {
-        uint32_t keys[DECRYPT_LANES][4];
-        for (int l = 0; l < DECRYPT_LANES; ++l) {
-            std::memcpy(keys[l], key, sizeof key);
-            updateKey(key, data + offset + size_t(l) * BLOCK_SIZE);
-        }
-        transform<DECRYPT_LANES, true>(substWords, keys, data + offset);
-    }
-    for (; offset + BLOCK_SIZE <= size; offset += BLOCK_SIZE) decryptBlock(data + offset);
+    for (; offset + GROUP <= size; offset += GROUP) decryptLanes<DECRYPT_LANES>(substWords, runningKey, data + offset);
+    for (; offset + BLOCK_SIZE <= size; offset += BLOCK_SIZE) decryptLanes<1>(substWords, runningKey, data + offset);
 }
 
 void Rar20Cipher::setPassword(const char* password)

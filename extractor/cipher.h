@@ -22,7 +22,10 @@ struct Rar20Cipher {
     // Decrypts whole blocks in place; size is rounded down to a multiple of 16.
     // Each block's key follows from the ciphertext before it, so several
     // blocks are known to be independent and run side by side.
-    void decryptBlocks(uint8_t* data, size_t size);
+    void decryptBlocks(uint8_t* data, size_t size) { decryptBlocks(key, data, size); }
+    // The same with a running key of the caller's, which it moves on: the
+    // tables stay as keyed, so one keyed cipher serves member after member.
+    void decryptBlocks(uint32_t runningKey[4], uint8_t* data, size_t size) const;
 };
 
 // How decryptBlocks runs its groups of blocks: 16 at once in 512-bit

@@ -158,7 +158,7 @@ bool cipherAvx512Supported()
            __builtin_cpu_supports("avx512vbmi");
 }
 
-CIPHER_AVX512 void decryptBlocksAvx512(Rar20Cipher& cipher, uint8_t* data, size_t size)
+CIPHER_AVX512 void decryptBlocksAvx512(const Rar20Cipher& cipher, uint32_t runningKey[4], uint8_t* data, size_t size)
 {
     SubstRegisters t;
     t.low0 = _mm512_loadu_si512(cipher.substTable);
@@ -166,14 +166,14 @@ CIPHER_AVX512 void decryptBlocksAvx512(Rar20Cipher& cipher, uint8_t* data, size_
     t.diff0 = _mm512_xor_si512(t.low0, _mm512_loadu_si512(cipher.substTable + 128));
     t.diff1 = _mm512_xor_si512(t.low1, _mm512_loadu_si512(cipher.substTable + 192));
     size_t done = 0;
-    for (; done + 2 * GROUP_BYTES <= size; done += 2 * GROUP_BYTES) decryptGroups<2>(t, cipher.key, data + done);
-    for (; done + GROUP_BYTES <= size; done += GROUP_BYTES) decryptGroups<1>(t, cipher.key, data + done);
+    for (; done + 2 * GROUP_BYTES <= size; done += 2 * GROUP_BYTES) decryptGroups<2>(t, runningKey, data + done);
+    for (; done + GROUP_BYTES <= size; done += GROUP_BYTES) decryptGroups<1>(t, runningKey, data + done);
     // The blocks left over as one padded group: a whole group costs less
     // than a few blocks in scalar code.
     size_t blocks = (size - done) / Rar20Cipher::BLOCK_SIZE;
     if (blocks == 0) return;
     alignas(64) uint8_t padded[GROUP_BYTES] = {};
     std::memcpy(padded, data + done, blocks * Rar20Cipher::BLOCK_SIZE);
-    decryptGroups<1>(t, cipher.key, padded, blocks);
+    decryptGroups<1>(t, runningKey, padded, blocks);
     std::memcpy(data + done, padded, blocks * Rar20Cipher::BLOCK_SIZE);
 }

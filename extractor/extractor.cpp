@@ -60,7 +60,6 @@ struct ExtractorState {
     MainHeader mainHeader;
     FileHeader fileHeader;
     PackedInput packed;
-    bool cipherCopied = false;  // packed.cipher holds a key to wipe when the call ends
     DecoderState decoder;
     KeyedPassword keyed;
     MemberOutput output;  // the wanted member's
@@ -189,8 +188,8 @@ bool processMember(ExtractorState& st, bool found)
     st.packed.encryptionVersion = 0;
     if (st.password[0] != '\0' && (h.flags & FLAG_ENCRYPTED)) {
         st.packed.encryptionVersion = h.unpackVersion;
-        st.packed.cipher = keyedCipherFor(st.keyed, st.password);
-        st.cipherCopied = true;
+        st.packed.cipher = &keyedCipherFor(st.keyed, st.password);
+        memcpy(st.packed.key, st.packed.cipher->key, sizeof st.packed.key);
     }
     st.packed.packedRemaining = h.packedSize;
 
@@ -262,8 +261,7 @@ bool extractFromArchive(ExtractorState& st)
 void endCall(ExtractorState& st)
 {
     memset(st.password, 0, sizeof st.password);
-    if (st.cipherCopied) memset(&st.packed.cipher, 0, sizeof st.packed.cipher);
-    st.cipherCopied = false;
+    memset(st.packed.key, 0, sizeof st.packed.key);
     if (st.packed.reader) {
         fclose(st.reader.file);
         st.packed.reader = nullptr;

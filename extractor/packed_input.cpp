@@ -16,6 +16,6 @@ size_t readPackedData(PackedInput& input, uint8_t* buffer, size_t count)
         EXTRACTOR_LOG("Old Crypt() not supported!");
         return got;
     }
-    input.cipher.decryptBlocks(buffer, got);
+    input.cipher->decryptBlocks(input.key, buffer, got);
     return got;
 }

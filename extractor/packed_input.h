@@ -11,8 +11,9 @@
 struct PackedInput {
     ArchiveReader* reader;
     uint32_t packedRemaining;
-    int encryptionVersion;  // 0: plain; otherwise the member's unpack version
-    Rar20Cipher cipher;
+    int encryptionVersion;      // 0: plain; otherwise the member's unpack version
+    const Rar20Cipher* cipher;  // as keyed from the password, shared by every member
+    uint32_t key[4];            // the member's running key, from cipher's
 };
 
 // Returns the number of bytes placed in buffer (0 when nothing is left).
