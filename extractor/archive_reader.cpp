@@ -8,6 +8,8 @@
 
 namespace {
 
+int64_t settleTime = SETTLED_NS;
+
 // Archives opened from memory (tests, fuzzer) have no descriptor.
 size_t readFrom(ArchiveReader& r, int64_t offset, uint8_t* to, size_t count)
 {
@@ -56,7 +58,9 @@ void measure(ArchiveReader& r)
 
 }  // namespace
 
-bool changedLongAgo(int64_t changedNs, int64_t nowNs) { return changedNs <= nowNs - SETTLED_NS; }
+void setSettleTime(int64_t ns) { settleTime = ns; }
+
+bool changedLongAgo(int64_t changedNs, int64_t nowNs) { return changedNs <= nowNs - settleTime; }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b)
 {

@@ -25,6 +25,10 @@ struct FileIdentity {
 // a read could leave every part of the identity alike.
 constexpr int64_t SETTLED_NS = 3'000'000'000;
 
+// Sets that time: tests that write an archive and read it back at once
+// set 0, and then change a file only in ways its identity shows.
+void setSettleTime(int64_t ns);
+
 bool changedLongAgo(int64_t changedNs, int64_t nowNs);
 
 struct ArchiveReader {

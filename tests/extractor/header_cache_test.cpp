@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -74,6 +75,114 @@ std::vector<Outcome> everyCall(const std::string& path)
         results.push_back(outcome(extractFile(path, "no such member", password)));
     }
     return results;
+}
+
+void writeFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Files count as settled as soon as they are written, for the length of a test.
+struct SettledAtOnce {
+    SettledAtOnce() { setSettleTime(0); }
+    ~SettledAtOnce() { setSettleTime(SETTLED_NS); }
+};
+
+ArchiveLayout archiveOf(std::vector<MemberBlock> blocks, uint16_t mainFlags = 0)
+{
+    ArchiveLayout layout;
+    layout.blocks = std::move(blocks);
+    layout.mainFlags = mainFlags;
+    return layout;
+}
+
+// Hand-made archives whose walk does more than pass members by: more members
+// than the cache keeps, members that log when passed, a sub-block, a cut
+// end, encrypted members, solid ones. Each call on the file, answered from
+// the kept walk after the first, delivers and logs as the same call on the
+// archive served from memory, which is never kept.
+TEST(HeaderCache, KeptWalkAnswersAsTheArchiveInMemory)
+{
+    SettledAtOnce settled;
+    struct Case {
+        const char* what;
+        Bytes archive;
+        std::vector<uint32_t> positions;
+        std::vector<std::string> names;
+    };
+    std::vector<Case> cases;
+
+    std::vector<MemberBlock> many;
+    for (int i = 0; i < 4100; ++i) many.push_back(storedMember("m" + std::to_string(i), text(std::to_string(i))));
+    cases.push_back({"more members than kept",
+                     buildArchive(archiveOf(many)),
+                     {0, 1, 4095, 4096, 4097, 4099, 4100, 4101, 20},
+                     {"m0", "M4095", "m4096", "m4099", "m17", "absent"}});
+
+    MemberBlock broken = storedMember("broken", text("header CRC off"));
+    broken.breakHeaderCrc = true;
+    MemberBlock secret = storedMember("secret", text("encrypted and stored"));
+    encryptMember(secret, "vyr");
+    MemberBlock sub = storedMember("", text("owner"));
+    sub.type = 0x7a;
+    std::vector<MemberBlock> odd = {storedMember("a", text("first")),
+                                    broken,
+                                    storedMember(std::string(300, 'n'), text("long name")),
+                                    secret,
+                                    storedMember("b", text("last before the sub-block")),
+                                    sub,
+                                    storedMember("after", text("never reached"))};
+    std::vector<std::string> oddNames = {"a", "broken", std::string(300, 'n'), "secret", "B", "after", "absent"};
+    cases.push_back({"members that log", buildArchive(archiveOf(odd)), {0, 1, 2, 3, 4, 5, 6, 7}, oddNames});
+    Bytes cut = buildArchive(archiveOf({storedMember("a", text("whole")), storedMember("b", text("cut short"))}));
+    cut.resize(cut.size() - 5);
+    cases.push_back({"cut end", cut, {0, 1, 2}, {"a", "b", "c"}});
+    odd.pop_back();
+    odd.pop_back();
+    cases.push_back({"solid", buildArchive(archiveOf(odd, 0x0008)), {0, 1, 2, 3, 4, 5}, oddNames});
+
+    std::string path = testTempDir() + "/kept.rar";
+    for (const Case& c : cases) {
+        writeFile(path, c.archive);
+        for (const char* password : {static_cast<const char*>(nullptr), "vyr"}) {
+            std::vector<std::pair<Outcome, Outcome>> calls;
+            for (uint32_t position : c.positions)
+                calls.push_back({outcome(extractFileAt(path, position, password)),
+                                 outcome(extractBytesAt(c.archive, position, password))});
+            for (const std::string& name : c.names)
+                calls.push_back({outcome(extractFile(path, name.c_str(), password)),
+                                 outcome(extractBytes(c.archive, name.c_str(), password))});
+            for (size_t i = 0; i < calls.size(); ++i) {
+                const Outcome& kept = calls[i].first;
+                const Outcome& memory = calls[i].second;
+                EXPECT_EQ(kept.extraction.result, memory.extraction.result) << c.what << " call " << i;
+                EXPECT_EQ(kept.extraction.data, memory.extraction.data) << c.what << " call " << i;
+                EXPECT_EQ(messagesOf(kept.extraction.log, path), messagesOf(memory.extraction.log, "archive.rar"))
+                    << c.what << " call " << i;
+                EXPECT_EQ(kept.reason, memory.reason) << c.what << " call " << i;
+            }
+        }
+    }
+}
+
+// A file that changes, in place or by a new file under its name, is read
+// again: the kept walk and buffer belong to the file as it was.
+TEST(HeaderCache, ChangedArchiveReadAgain)
+{
+    SettledAtOnce settled;
+    std::string path = testTempDir() + "/changing.rar";
+    auto archiveWith = [](const std::string& content) {
+        return buildArchive(archiveOf({storedMember("m", text(content))}));
+    };
+    writeFile(path, archiveWith("first"));
+    EXPECT_EQ(extractFile(path, "m").data, text("first"));
+    writeFile(path, archiveWith("second, longer"));  // the same file rewritten
+    EXPECT_EQ(extractFile(path, "m").data, text("second, longer"));
+    std::string replacement = testTempDir() + "/replacement.rar";
+    writeFile(replacement, archiveWith("third, longer!"));  // as long, another file
+    fs::rename(replacement, path);
+    EXPECT_EQ(extractFile(path, "m").data, text("third, longer!"));
 }
 
 // An archive that changed long ago is walked from the headers kept from the
