@@ -116,19 +116,31 @@ TEST(Rar20Cipher, EveryPathDecryptsAsSingleBlocks)
     setCipherPath(before);
 }
 
-// A member of a real encrypted archive, long enough for whole groups of
-// blocks, through each path.
-TEST(Rar20Cipher, EveryPathDecryptsARealArchive)
+// The members of real encrypted archives through each path: one long enough
+// for whole groups of blocks, and ones of a single block.
+TEST(Rar20Cipher, EveryPathDecryptsRealArchives)
 {
-    std::string path = sharedFixture("dosrar.rar");
-    if (path.empty()) GTEST_SKIP() << "shared fixtures not found";
+    struct Case {
+        std::string archive;
+        const char* member;
+        const char* password;
+        uint32_t size, crc;
+    };
+    const Case cases[] = {
+        {sharedFixture("dosrar.rar"), "TEST_F~1.TXT", "test", 17603, 0x6c09a843},
+        {repoFixture("rar202-comment-psw.rar"), "FILE1.TXT", "password", 7, 0x7a197dba},
+        {repoFixture("rar202-comment-psw.rar"), "FILE2.TXT", "password", 7, 0x785fc3e3},
+    };
     const CipherPath before = cipherPath();
     for (CipherPath p : availablePaths()) {
         ASSERT_TRUE(setCipherPath(p));
-        Extraction e = extractFile(path, "TEST_F~1.TXT", "test");
-        EXPECT_EQ(e.result, 1) << pathName(p) << "\n" << e.log;
-        EXPECT_EQ(e.data.size(), 17603u);
-        EXPECT_EQ(crcOf(e.data), 0x6c09a843u) << pathName(p);
+        for (const Case& c : cases) {
+            if (c.archive.empty()) continue;  // shared fixtures absent
+            Extraction e = extractFile(c.archive, c.member, c.password);
+            EXPECT_EQ(e.result, 1) << pathName(p) << " " << c.member << "\n" << e.log;
+            EXPECT_EQ(e.data.size(), c.size) << pathName(p) << " " << c.member;
+            EXPECT_EQ(crcOf(e.data), c.crc) << pathName(p) << " " << c.member;
+        }
     }
     setCipherPath(before);
 }
