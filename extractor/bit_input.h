@@ -2,6 +2,7 @@
 #include "extractor/packed_input.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Packed input in 8 KiB blocks, read most significant bit first. Later
 // fills keep the last 32 bytes, so a reader near the end of a block goes on
@@ -63,32 +64,68 @@ inline uint32_t readBits(BitInput& in, uint32_t count)
 // archive: the decoder stops there instead of decoding stale bytes.
 inline bool inputOverrun(const BitInput& in) { return in.ended && in.pos >= in.top && (in.pos > in.top || in.bit > 0); }
 
-// The reader's position as one bit count, held in a local while steps run
-// far enough from the buffer's end that every peek is a single load: the
-// caller keeps the position below REFILL_AT_STEP + 1 before each step, and
-// a step reads under 8 bytes.
+// The reader as steps run it, far enough from the buffer's end that a
+// refill is one 8-byte load: bits holds the unread bits left-aligned, count
+// of them valid (the bits below them are the same bytes, loaded ahead).
+// Refilled to at least 56 bits before each step, which reads at most 51, so
+// a step never refills.
 struct BitCursor {
-    const uint8_t* bytes;
-    uint32_t bitPos;
+    const uint8_t* buffer;
+    const uint8_t* next;  // the first byte not yet counted in bits
+    uint64_t bits;
+    uint32_t count;
 };
-static_assert(REFILL_AT_STEP + 8 + 4 <= INPUT_BUFFER_SIZE, "a step's peeks stay inside the buffer");
+constexpr uint32_t CURSOR_BITS_AFTER_REFILL = 56;
 
-inline BitCursor cursorAt(const BitInput& in) { return {in.buffer, in.pos * 8 + in.bit}; }
+inline uint64_t loadBigEndian64(const uint8_t* b)
+{
+    uint64_t value;
+    memcpy(&value, b, sizeof value);
+    return __builtin_bswap64(value);
+}
+
+// Loads the 8 bytes at next: the caller keeps next 8 bytes from the end.
+inline void refillCursor(BitCursor& c)
+{
+    c.bits |= loadBigEndian64(c.next) >> c.count;
+    c.next += (63 - c.count) >> 3;
+    c.count |= CURSOR_BITS_AFTER_REFILL;
+}
+
+inline void skipBits(BitCursor& c, uint32_t count)
+{
+    c.bits <<= count;
+    c.count -= count;
+}
+
+inline BitCursor cursorAt(const BitInput& in)
+{
+    BitCursor c = {in.buffer, in.buffer + in.pos, 0, 0};
+    refillCursor(c);
+    skipBits(c, in.bit);
+    return c;
+}
+
+inline uint64_t cursorBitPos(const BitCursor& c) { return uint64_t(c.next - c.buffer) * 8 - c.count; }
 
 inline void storeCursor(BitInput& in, const BitCursor& c)
 {
-    in.pos = c.bitPos >> 3;
-    in.bit = c.bitPos & 7;
+    uint64_t bitPos = cursorBitPos(c);
+    in.pos = uint32_t(bitPos >> 3);
+    in.bit = uint32_t(bitPos & 7);
 }
 
-inline uint32_t cursorByte(const BitCursor& c) { return c.bitPos >> 3; }
-
-inline uint32_t peekBits(const BitCursor& c)
+// Steps may go on while the cursor's next stays below this: its reader is
+// then below byte end, where end is at most one past REFILL_AT_STEP.
+inline const uint8_t* cursorLimit(const BitInput& in, uint32_t end)
 {
-    return (loadBigEndian32(c.bytes + (c.bitPos >> 3)) << (c.bitPos & 7)) >> 16;
+    return in.buffer + end + (CURSOR_BITS_AFTER_REFILL / 8);
 }
+// A step starting at the last position the limit lets through loads its
+// refill from within the buffer.
+static_assert(REFILL_AT_STEP + 1 + CURSOR_BITS_AFTER_REFILL / 8 + 8 <= INPUT_BUFFER_SIZE);
 
-inline void skipBits(BitCursor& c, uint32_t count) { c.bitPos += count; }
+inline uint32_t peekBits(const BitCursor& c) { return uint32_t(c.bits >> 48); }
 
 // count 0..16; a field of 0 bits reads nothing.
 inline uint32_t readBits(BitCursor& c, uint32_t count)

@@ -15,7 +15,8 @@ namespace {
 constexpr uint32_t FLUSH_MARGIN = 270;
 static_assert(MAX_STEP_OUTPUT < FLUSH_MARGIN);
 
-void resetDecoder(DecoderState& s, uint16_t flags)
+// A member decoded in place leaves the window alone.
+void resetDecoder(DecoderState& s, uint16_t flags, bool inPlace)
 {
     s.input.pos = 0;
     s.input.bit = 0;
@@ -26,7 +27,7 @@ void resetDecoder(DecoderState& s, uint16_t flags)
     s.oldDistanceIndex = 0;
     s.lastLength = 0;
     s.lastDistance = 0;
-    clearWindow(s);
+    if (!inPlace) clearWindow(s);
     memset(s.previousLengths, 0, sizeof s.previousLengths);
     s.flushPos = 0;
     s.windowPos = 0;
@@ -109,22 +110,33 @@ void flushWindow(DecoderState& s, MemberOutput& out)
 // Byte by byte, a match copies what it has just written when the distance
 // is below the length. From PIECE bytes of distance on, pieces of PIECE
 // bytes read only bytes written before them, so they give the same result.
-// The last piece may run past the match into older window bytes, which are
-// put back afterwards.
+// The last piece may run past the match.
 template <uint32_t PIECE>
 void copyInPieces(uint8_t* to, const uint8_t* from, uint32_t length)
 {
-    uint8_t pastMatch[PIECE];
-    memcpy(pastMatch, to + length, PIECE);
     for (uint32_t k = 0; k < length; k += PIECE) memcpy(to + k, from + k, PIECE);
-    memcpy(to + length, pastMatch, PIECE);
 }
 
 // Most matches fit one piece of 16 bytes.
 constexpr uint32_t WIDE_PIECE = 16;
 constexpr uint32_t NARROW_PIECE = 8;
 
-// Returns the write position after the match.
+// A match whose last piece may overwrite up to WIDE_PIECE bytes after it;
+// distance is at least 1 and reaches no further back than to.
+[[gnu::always_inline]] inline void copyNearby(uint8_t* to, uint32_t length, uint32_t distance)
+{
+    const uint8_t* from = to - distance;
+    if (distance >= WIDE_PIECE) {
+        copyInPieces<WIDE_PIECE>(to, from, length);
+    } else if (distance >= NARROW_PIECE) {
+        copyInPieces<NARROW_PIECE>(to, from, length);
+    } else {
+        for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+    }
+}
+
+// Returns the write position after the match. Window bytes the last piece
+// runs over are put back.
 uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t distance)
 {
     if (distance > pos || pos + length + WIDE_PIECE > WINDOW_SIZE) {  // one side wraps, or nearly
@@ -134,15 +146,10 @@ uint32_t copyMatch(uint8_t* window, uint32_t pos, uint32_t length, uint32_t dist
         }
         return pos;
     }
-    uint8_t* to = window + pos;
-    const uint8_t* from = to - distance;
-    if (distance >= WIDE_PIECE) {
-        copyInPieces<WIDE_PIECE>(to, from, length);
-    } else if (distance >= NARROW_PIECE) {
-        copyInPieces<NARROW_PIECE>(to, from, length);
-    } else {
-        for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
-    }
+    uint8_t pastMatch[WIDE_PIECE];
+    memcpy(pastMatch, window + pos + length, WIDE_PIECE);
+    copyNearby(window + pos, length, distance);
+    memcpy(window + pos + length, pastMatch, WIDE_PIECE);
     return pos + length;
 }
 
@@ -151,21 +158,38 @@ bool flushDue(uint32_t flushPos, uint32_t windowPos)
     return ((flushPos - windowPos) & WINDOW_MASK) < FLUSH_MARGIN && flushPos != windowPos;
 }
 
-// A run of steps between the checks that separate them, with the reader
-// and the write side in locals: window writes could otherwise alias the
-// state and force it back to memory after each byte. The run goes on while
-// those checks would find nothing to do: input below inputEnd needs neither
-// a refill nor the used-up test, and while remaining stays at or above
-// quietRemaining the member wants more output and no flush is due.
-struct StepRun {
+// Where a run of steps writes, held in locals while it runs: window writes
+// could otherwise alias the state and force it back to memory after each
+// byte. put and copy write a literal and a match; quiet tells whether the
+// checks between steps would find nothing to do on the output side.
+
+// The ring window: the run goes on while remaining stays at or above
+// quietRemaining, where the member wants more output and no flush is due.
+struct WindowWrites {
     uint8_t* window;
     uint32_t pos;
     int64_t remaining;
-    uint32_t inputEnd;
     int64_t quietRemaining;
+
+    void put(uint8_t byte)
+    {
+        window[pos++] = byte;
+        --remaining;
+    }
+    void copy(uint32_t length, uint32_t distance)
+    {
+        remaining -= length;
+        pos = copyMatch(window, pos, length, distance);
+    }
+    // Masks the write position as the checks between steps would.
+    bool quiet()
+    {
+        pos &= WINDOW_MASK;
+        return remaining >= quietRemaining;
+    }
 };
 
-StepRun beginSteps(const DecoderState& s)
+WindowWrites windowWrites(const DecoderState& s)
 {
     // Each byte written takes one off remaining and one off the room ahead
     // of the write position; the room is all the window just after a flush.
@@ -174,107 +198,182 @@ StepRun beginSteps(const DecoderState& s)
     uint32_t room = (s.flushPos - s.windowPos) & WINDOW_MASK;
     if (room == 0) room = WINDOW_SIZE;
     int64_t untilFlush = int64_t(room) - FLUSH_MARGIN;
-    return {s.window, s.windowPos, s.remaining, std::min(s.input.top, REFILL_AT_STEP + 1),
-            std::max<int64_t>(0, s.remaining - untilFlush)};
+    return {s.window, s.windowPos, s.remaining, std::max<int64_t>(0, s.remaining - untilFlush)};
 }
 
-void endSteps(DecoderState& s, const StepRun& run, const BitCursor& in)
+void storeWrites(DecoderState& s, const WindowWrites& w)
 {
     // Writes run forward from windowPos; ending below it, they went round.
-    s.dirtyEnd = run.pos < s.windowPos ? WINDOW_SIZE : std::max(s.dirtyEnd, run.pos);
-    s.windowPos = run.pos;
-    s.remaining = run.remaining;
-    storeCursor(s.input, in);
+    s.dirtyEnd = w.pos < s.windowPos ? WINDOW_SIZE : std::max(s.dirtyEnd, w.pos);
+    s.windowPos = w.pos;
+    s.remaining = w.remaining;
 }
 
-// Masks the write position as the checks between steps would.
-bool nextStepQuiet(StepRun& run, const BitCursor& in)
+// A member decoded straight into its buffer, as long as the ring window
+// would have given the same bytes: a distance of 0 reads as one of the
+// whole window, and bytes before the member's first read as the zeros of
+// a fresh window. pos counts every byte the steps produced, even past the
+// buffer's end, where nothing is written. The run goes on below stopAt.
+// UNCHECKED: the run stops MAX_STEP_OUTPUT + WIDE_PIECE bytes before the
+// buffer's end, so no write is checked.
+template <bool UNCHECKED>
+struct BufferWrites {
+    uint8_t* buffer;
+    size_t size;
+    size_t pos;
+    size_t stopAt;
+
+    void put(uint8_t byte)
+    {
+        if (UNCHECKED || pos < size) buffer[pos] = byte;
+        ++pos;
+    }
+    void copy(uint32_t length, uint32_t distance)
+    {
+        size_t reach = distance == 0 ? WINDOW_SIZE : distance;
+        if (UNCHECKED && reach <= pos) {
+            copyNearby(buffer + pos, length, uint32_t(reach));
+            pos += length;
+            return;
+        }
+        for (uint32_t k = 0; k < length; ++k, ++pos)
+            if (pos < size) buffer[pos] = pos >= reach ? buffer[pos - reach] : 0;
+    }
+    bool quiet() const { return pos < stopAt; }
+};
+
+// The match history in locals too: every match reads and updates it, and
+// byte writes would otherwise reload it.
+struct MatchHistory {
+    uint32_t lastLength;
+    uint32_t lastDistance;
+    uint32_t oldDistances[4];
+    uint32_t oldDistanceIndex;
+};
+
+MatchHistory matchHistory(const DecoderState& s)
 {
-    run.pos &= WINDOW_MASK;
-    return run.remaining >= run.quietRemaining && cursorByte(in) < run.inputEnd;
+    return {s.lastLength,
+            s.lastDistance,
+            {s.oldDistances[0], s.oldDistances[1], s.oldDistances[2], s.oldDistances[3]},
+            s.oldDistanceIndex};
 }
+
+void storeHistory(DecoderState& s, const MatchHistory& h)
+{
+    s.lastLength = h.lastLength;
+    s.lastDistance = h.lastDistance;
+    memcpy(s.oldDistances, h.oldDistances, sizeof s.oldDistances);
+    s.oldDistanceIndex = h.oldDistanceIndex;
+}
+
+// The run's input side goes on while the reader stays below the refill
+// point and the valid bytes: past them the checks between steps have a
+// refill or the used-up test to make.
+const uint8_t* stepInputLimit(const BitInput& in) { return cursorLimit(in, std::min(in.top, REFILL_AT_STEP + 1)); }
 
 // Multimedia steps until a check between steps has something to do or a
 // table block follows.
-void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+template <typename Writes>
+void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& writes)
 {
     BitCursor in = cursorAt(s.input);
-    StepRun run = beginSteps(s);
+    const uint8_t* inputLimit = stepInputLimit(s.input);
+    Writes w = writes;
     uint32_t channel = s.currentChannel;
-    do {
+    for (;;) {
         uint32_t symbol = decodeSymbol(in, s.audioTables[channel]);
         if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
-            endSteps(s, run, in);
+            writes = w;
+            storeCursor(s.input, in);
             s.currentChannel = channel;
             readCodeLengths(s, packed, stats);
             return;
         }
-        run.window[run.pos++] = predictAudioByte(s.audio, channel, symbol);
+        w.put(predictAudioByte(s.audio, channel, symbol));
         if (++channel == s.channelCount) channel = 0;
-        --run.remaining;
         if (stats) ++stats->multimediaBytes;
-    } while (nextStepQuiet(run, in));
-    endSteps(s, run, in);
+        refillCursor(in);
+        if (!w.quiet() || in.next >= inputLimit) break;
+    }
+    writes = w;
+    storeCursor(s.input, in);
     s.currentChannel = channel;
 }
 
 // LZ steps until a check between steps has something to do or a table
 // block follows.
-void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats)
+template <typename Writes>
+void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& writes)
 {
     BitCursor in = cursorAt(s.input);
-    StepRun run = beginSteps(s);
-    do {
+    const uint8_t* inputLimit = stepInputLimit(s.input);
+    Writes w = writes;
+    MatchHistory h = matchHistory(s);
+    for (;;) {
         uint32_t symbol = decodeSymbol(in, s.mainTable);
         if (symbol < 256) {
-            run.window[run.pos++] = uint8_t(symbol);
-            --run.remaining;
+            w.put(uint8_t(symbol));
             if (stats) ++stats->literals;
-            continue;
-        }
-        uint32_t length;
-        uint32_t distance;
-        if (symbol >= FIRST_LONG_SYMBOL) {
-            uint32_t code = symbol - FIRST_LONG_SYMBOL;
-            length = LENGTH_BASE[code] + LONG_MATCH_MIN + readBits(in, LENGTH_BITS[code]);
-            uint32_t d = decodeSymbol(in, s.distTable);
-            distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
-            length += longMatchBonus(distance);
-            if (stats) {
-                ++stats->longMatches;
-                stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
-                stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
-            }
         } else if (symbol == NEW_TABLE_SYMBOL) {
             if (stats) ++stats->tableSwitches;
-            endSteps(s, run, in);
+            writes = w;
+            storeHistory(s, h);
+            storeCursor(s.input, in);
             readCodeLengths(s, packed, stats);
             return;
-        } else if (symbol == REPEAT_LAST_SYMBOL) {
-            if (stats) ++stats->repeatLast;
-            length = s.lastLength;
-            distance = s.lastDistance;
-        } else if (symbol < FIRST_SHORT_SYMBOL) {
-            uint32_t age = symbol - FIRST_RECENT_SYMBOL;  // 0: the newest of the four
-            distance = s.oldDistances[(s.oldDistanceIndex - 1 - age) & 3];
-            uint32_t r = decodeSymbol(in, s.repTable);
-            length = LENGTH_BASE[r] + RECENT_MATCH_MIN + readBits(in, LENGTH_BITS[r]);
-            length += recentMatchBonus(distance);
-            if (stats) ++stats->recentDistance;
         } else {
-            uint32_t code = symbol - FIRST_SHORT_SYMBOL;
-            distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
-            length = SHORT_MATCH_LENGTH;
-            if (stats) ++stats->shortMatches;
+            uint32_t length;
+            uint32_t distance;
+            if (symbol >= FIRST_LONG_SYMBOL) {
+                uint32_t code = symbol - FIRST_LONG_SYMBOL;
+                length = LENGTH_BASE[code] + LONG_MATCH_MIN + readBits(in, LENGTH_BITS[code]);
+                uint32_t d = decodeSymbol(in, s.distTable);
+                distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
+                length += longMatchBonus(distance);
+                if (stats) {
+                    ++stats->longMatches;
+                    stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
+                    stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
+                }
+            } else if (symbol == REPEAT_LAST_SYMBOL) {
+                if (stats) ++stats->repeatLast;
+                length = h.lastLength;
+                distance = h.lastDistance;
+            } else if (symbol < FIRST_SHORT_SYMBOL) {
+                uint32_t age = symbol - FIRST_RECENT_SYMBOL;  // 0: the newest of the four
+                distance = h.oldDistances[(h.oldDistanceIndex - 1 - age) & 3];
+                uint32_t r = decodeSymbol(in, s.repTable);
+                length = LENGTH_BASE[r] + RECENT_MATCH_MIN + readBits(in, LENGTH_BITS[r]);
+                length += recentMatchBonus(distance);
+                if (stats) ++stats->recentDistance;
+            } else {
+                uint32_t code = symbol - FIRST_SHORT_SYMBOL;
+                distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+                length = SHORT_MATCH_LENGTH;
+                if (stats) ++stats->shortMatches;
+            }
+            // Every match becomes the last one; its repeat sets the same again.
+            h.lastLength = length;
+            h.lastDistance = distance;
+            h.oldDistances[h.oldDistanceIndex++ & 3] = distance;
+            w.copy(length, distance);
         }
-        // Every match becomes the last one; its repeat sets the same again.
-        s.lastLength = length;
-        s.lastDistance = distance;
-        s.oldDistances[s.oldDistanceIndex++ & 3] = distance;
-        run.remaining -= length;
-        run.pos = copyMatch(run.window, run.pos, length, distance);
-    } while (nextStepQuiet(run, in));
-    endSteps(s, run, in);
+        refillCursor(in);
+        if (!w.quiet() || in.next >= inputLimit) break;
+    }
+    writes = w;
+    storeHistory(s, h);
+    storeCursor(s.input, in);
+}
+
+template <typename Writes>
+void steps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& writes)
+{
+    if (s.audioMode)
+        audioSteps(s, packed, stats, writes);
+    else
+        lzSteps(s, packed, stats, writes);
 }
 
 // A member's last step may be followed by the table block its solid
@@ -318,14 +417,13 @@ void deliverOutput(MemberOutput& out, const uint8_t* bytes, uint32_t count)
     }
 }
 
-void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, uint16_t flags)
-{
-    DecodeStats* stats = activeDecodeStats;
-    resetDecoder(s, flags);
-    fillInput(s.input, packed);
-    if (!(flags & FLAG_SOLID_CONTINUATION)) readCodeLengths(s, packed, stats);
+namespace {
 
-    s.remaining = int64_t(out.size) - 1;
+// The member through the ring window, delivered a window's worth at a time:
+// a solid stream's members share the window, and a member only checked has
+// no buffer to decode into.
+void decodeThroughWindow(DecoderState& s, PackedInput& packed, MemberOutput& out, DecodeStats* stats)
+{
     while (s.remaining >= 0) {
         s.windowPos &= WINDOW_MASK;
         if (s.input.pos > REFILL_AT_STEP) refillInput(s.input, packed);
@@ -334,11 +432,68 @@ void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, u
             break;
         }
         if (flushDue(s.flushPos, s.windowPos)) flushWindow(s, out);
-        if (s.audioMode)
-            audioSteps(s, packed, stats);
-        else
-            lzSteps(s, packed, stats);
+        WindowWrites writes = windowWrites(s);
+        steps(s, packed, stats, writes);
+        storeWrites(s, writes);
     }
     readTrailingTables(s, packed, stats);
     flushWindow(s, out);
+}
+
+// The member straight into its buffer, with the same outcome as through
+// the window: the same checks between steps, and the window's flushes
+// counted where they would fall (once more than the window's room less the
+// margin is written since the last), since a member whose last step runs
+// past its end loses all written since then.
+void decodeInPlace(DecoderState& s, PackedInput& packed, MemberOutput& out, DecodeStats* stats)
+{
+    constexpr size_t UNCHECKED_SLACK = MAX_STEP_OUTPUT + WIDE_PIECE;
+    const size_t size = out.size;
+    const size_t uncheckedEnd = size > UNCHECKED_SLACK ? size - UNCHECKED_SLACK : 0;
+    size_t pos = 0;
+    size_t flushed = 0;  // where the window would have been flushed last
+    while (pos < size) {
+        if (s.input.pos > REFILL_AT_STEP) refillInput(s.input, packed);
+        if (inputOverrun(s.input)) {
+            EXTRACTOR_LOG("Packed data ended before the member was complete.");
+            break;
+        }
+        if (pos - flushed > WINDOW_SIZE - FLUSH_MARGIN) flushed = pos;
+        const size_t stopAt = std::min(size, flushed + (WINDOW_SIZE - FLUSH_MARGIN) + 1);
+        if (pos < uncheckedEnd) {
+            BufferWrites<true> writes = {out.buffer, size, pos, std::min(stopAt, uncheckedEnd)};
+            steps(s, packed, stats, writes);
+            pos = writes.pos;
+        } else {
+            BufferWrites<false> writes = {out.buffer, size, pos, stopAt};
+            steps(s, packed, stats, writes);
+            pos = writes.pos;
+        }
+        // The CRC follows while the bytes are still in the cache.
+        size_t written = std::min(pos, size);
+        out.crc = crc32Update(out.crc, out.buffer + out.count, uint32_t(written - out.count));
+        out.count = uint32_t(written);
+    }
+    readTrailingTables(s, packed, stats);
+    if (pos > size) {
+        EXTRACTOR_LOG("Fatal! Buffer overrun during decompression!");
+        out.count = uint32_t(flushed);
+    }
+}
+
+}  // namespace
+
+void decompressMember(DecoderState& s, PackedInput& packed, MemberOutput& out, uint16_t flags)
+{
+    DecodeStats* stats = activeDecodeStats;
+    bool inPlace = out.wanted && out.buffer && !(flags & FLAG_SOLID_CONTINUATION);
+    resetDecoder(s, flags, inPlace);
+    fillInput(s.input, packed);
+    if (!(flags & FLAG_SOLID_CONTINUATION)) readCodeLengths(s, packed, stats);
+
+    s.remaining = int64_t(out.size) - 1;
+    if (inPlace)
+        decodeInPlace(s, packed, out, stats);
+    else
+        decodeThroughWindow(s, packed, out, stats);
 }
