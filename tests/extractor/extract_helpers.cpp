@@ -131,6 +131,26 @@ Extraction extractBytesAt(const Bytes& archive, uint32_t position, const char* p
     });
 }
 
+Extraction checkBytes(const Bytes& archive, const char* member, const char* password)
+{
+    return extractFromMemory(archive, [&](unsigned char** buffer, uint32_t* size) {
+        *buffer = nullptr;
+        return checkMember(size, member, "archive.rar", password);
+    });
+}
+
+std::vector<std::string> logMessages(const std::string& log)
+{
+    const std::string marker = "              - ";
+    std::vector<std::string> messages;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at)) {
+        at += marker.size();
+        size_t end = log.find('\n', at);
+        messages.push_back(log.substr(at, end - at));
+    }
+    return messages;
+}
+
 bool logHas(const std::string& log, const std::string& text)
 {
     return log.find("              - " + text + "\n") != std::string::npos;
