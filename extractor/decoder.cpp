@@ -181,12 +181,22 @@ struct WindowWrites {
         remaining -= length;
         pos = copyMatch(window, pos, length, distance);
     }
+    void putBytes(const uint8_t* bytes, uint32_t count)
+    {
+        for (uint32_t k = 0; k < count; ++k) {
+            window[pos] = bytes[k];
+            pos = (pos + 1) & WINDOW_MASK;
+        }
+        remaining -= count;
+    }
     // Masks the write position as the checks between steps would.
     bool quiet()
     {
         pos &= WINDOW_MASK;
         return remaining >= quietRemaining;
     }
+    // Steps of one byte the run may take before quiet turns false.
+    uint64_t quietBytes() const { return remaining >= quietRemaining ? uint64_t(remaining - quietRemaining) + 1 : 1; }
 };
 
 WindowWrites windowWrites(const DecoderState& s)
@@ -239,7 +249,17 @@ struct BufferWrites {
         for (uint32_t k = 0; k < length; ++k, ++pos)
             if (pos < size) buffer[pos] = pos >= reach ? buffer[pos - reach] : 0;
     }
+    void putBytes(const uint8_t* bytes, uint32_t count)
+    {
+        if (UNCHECKED) {
+            memcpy(buffer + pos, bytes, count);
+            pos += count;
+            return;
+        }
+        for (uint32_t k = 0; k < count; ++k) put(bytes[k]);
+    }
     bool quiet() const { return pos < stopAt; }
+    uint64_t quietBytes() const { return pos < stopAt ? stopAt - pos : 1; }
 };
 
 // The match history in locals too: every match reads and updates it, and
@@ -272,38 +292,105 @@ void storeHistory(DecoderState& s, const MatchHistory& h)
 // refill or the used-up test to make.
 const uint8_t* stepInputLimit(const BitInput& in) { return cursorLimit(in, std::min(in.top, REFILL_AT_STEP + 1)); }
 
+// A batch of multimedia steps. The batch ends where a step's checks would
+// end the run, or when full.
+constexpr uint32_t AUDIO_BATCH = 64;
+struct AudioBatch {
+    BitCursor in;
+    const uint8_t* inputLimit;
+    uint32_t count;
+    uint32_t wanted;
+    bool tableFollows;
+    bool inputChecked;
+};
+
+// One step on channel CHANNEL; false when the batch ends after it.
+template <uint32_t CHANNEL>
+[[gnu::always_inline]] inline bool audioStep(DecoderState& s, AudioBatch& b, uint8_t* bytes)
+{
+    uint32_t symbol = decodeSymbol(b.in, s.audioTables[CHANNEL]);
+    if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
+        b.tableFollows = true;
+        return false;
+    }
+    bytes[b.count++] = predictAudioByte(s.audio, CHANNEL, symbol);
+    refillCursor(b.in);
+    b.inputChecked = b.in.next >= b.inputLimit;
+    return b.count < b.wanted && !b.inputChecked;
+}
+
+// Steps channels FIRST up to the last of a round, each at a fixed place in
+// the state. Returns the channel of the step after the batch's last, or
+// CHANNELS when the round was completed and the batch goes on.
+template <uint32_t FIRST, uint32_t CHANNELS>
+[[gnu::always_inline]] inline uint32_t audioRound(DecoderState& s, AudioBatch& b, uint8_t* bytes)
+{
+    if constexpr (FIRST == CHANNELS) {
+        return CHANNELS;
+    } else {
+        if (!audioStep<FIRST>(s, b, bytes)) return b.tableFollows ? FIRST : (FIRST + 1) % CHANNELS;
+        return audioRound<FIRST + 1, CHANNELS>(s, b, bytes);
+    }
+}
+
+// A batch entering the round at channel, which is below CHANNELS; its bytes
+// go to out. They gather in a local array and the batch's fields in a local
+// copy first: a byte written anywhere else could alias the predictor, whose
+// fields would then go through memory from one byte to the next.
+template <uint32_t CHANNELS>
+uint32_t audioBatch(DecoderState& s, AudioBatch& batch, uint32_t channel, uint8_t* out)
+{
+    AudioBatch b = batch;
+    uint8_t bytes[AUDIO_BATCH];
+    uint32_t next = CHANNELS;
+    switch (channel) {
+    case 0: next = audioRound<0, CHANNELS>(s, b, bytes); break;
+    case 1: next = audioRound<1 % CHANNELS, CHANNELS>(s, b, bytes); break;
+    case 2: next = audioRound<2 % CHANNELS, CHANNELS>(s, b, bytes); break;
+    default: next = audioRound<3 % CHANNELS, CHANNELS>(s, b, bytes); break;
+    }
+    while (next == CHANNELS) next = audioRound<0, CHANNELS>(s, b, bytes);
+    memcpy(out, bytes, b.count);
+    batch = b;
+    return next;
+}
+
 // Multimedia steps until a check between steps has something to do or a
 // table block follows.
 template <typename Writes>
 void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& writes)
 {
-    BitCursor in = cursorAt(s.input);
-    const uint8_t* inputLimit = stepInputLimit(s.input);
+    AudioBatch b;
+    b.in = cursorAt(s.input);
+    b.inputLimit = stepInputLimit(s.input);
+    b.tableFollows = false;
+    b.inputChecked = false;
     Writes w = writes;
+    uint64_t quietBytes = w.quietBytes();
     uint32_t channel = s.currentChannel;
-    for (;;) {
-        uint32_t symbol = decodeSymbol(in, s.audioTables[channel]);
-        if (symbol == AUDIO_NEW_TABLE_SYMBOL) {
-            writes = w;
-            storeCursor(s.input, in);
-            s.currentChannel = channel;
-            readCodeLengths(s, packed, stats);
-            return;
+    uint8_t bytes[AUDIO_BATCH];
+    do {
+        b.count = 0;
+        b.wanted = uint32_t(std::min<uint64_t>(AUDIO_BATCH, quietBytes));
+        switch (s.channelCount) {
+        case 1: channel = audioBatch<1>(s, b, channel, bytes); break;
+        case 2: channel = audioBatch<2>(s, b, channel, bytes); break;
+        case 3: channel = audioBatch<3>(s, b, channel, bytes); break;
+        default: channel = audioBatch<4>(s, b, channel, bytes); break;
         }
-        w.put(predictAudioByte(s.audio, channel, symbol));
-        if (++channel == s.channelCount) channel = 0;
-        if (stats) ++stats->multimediaBytes;
-        refillCursor(in);
-        if (!w.quiet() || in.next >= inputLimit) break;
-    }
+        w.putBytes(bytes, b.count);
+        quietBytes -= b.count;
+        if (stats) stats->multimediaBytes += b.count;
+    } while (!b.tableFollows && !b.inputChecked && quietBytes > 0);
     writes = w;
-    storeCursor(s.input, in);
+    storeCursor(s.input, b.in);
     s.currentChannel = channel;
+    if (b.tableFollows) readCodeLengths(s, packed, stats);
 }
 
 // LZ steps until a check between steps has something to do or a table
-// block follows.
-template <typename Writes>
+// block follows. COUNTED: stats is installed (and the steps count into it).
+template <typename Writes, bool COUNTED>
 void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& writes)
 {
     BitCursor in = cursorAt(s.input);
@@ -314,9 +401,9 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
         uint32_t symbol = decodeSymbol(in, s.mainTable);
         if (symbol < 256) {
             w.put(uint8_t(symbol));
-            if (stats) ++stats->literals;
+            if (COUNTED) ++stats->literals;
         } else if (symbol == NEW_TABLE_SYMBOL) {
-            if (stats) ++stats->tableSwitches;
+            if (COUNTED) ++stats->tableSwitches;
             writes = w;
             storeHistory(s, h);
             storeCursor(s.input, in);
@@ -331,13 +418,13 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
                 uint32_t d = decodeSymbol(in, s.distTable);
                 distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
                 length += longMatchBonus(distance);
-                if (stats) {
+                if (COUNTED) {
                     ++stats->longMatches;
                     stats->longMatchBonus2000 += distance >= BONUS_DISTANCE_NEAR;
                     stats->longMatchBonus40000 += distance >= BONUS_DISTANCE_FAR;
                 }
             } else if (symbol == REPEAT_LAST_SYMBOL) {
-                if (stats) ++stats->repeatLast;
+                if (COUNTED) ++stats->repeatLast;
                 length = h.lastLength;
                 distance = h.lastDistance;
             } else if (symbol < FIRST_SHORT_SYMBOL) {
@@ -346,12 +433,12 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
                 uint32_t r = decodeSymbol(in, s.repTable);
                 length = LENGTH_BASE[r] + RECENT_MATCH_MIN + readBits(in, LENGTH_BITS[r]);
                 length += recentMatchBonus(distance);
-                if (stats) ++stats->recentDistance;
+                if (COUNTED) ++stats->recentDistance;
             } else {
                 uint32_t code = symbol - FIRST_SHORT_SYMBOL;
                 distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
                 length = SHORT_MATCH_LENGTH;
-                if (stats) ++stats->shortMatches;
+                if (COUNTED) ++stats->shortMatches;
             }
             // Every match becomes the last one; its repeat sets the same again.
             h.lastLength = length;
@@ -372,8 +459,10 @@ void steps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& wri
 {
     if (s.audioMode)
         audioSteps(s, packed, stats, writes);
+    else if (stats)
+        lzSteps<Writes, true>(s, packed, stats, writes);
     else
-        lzSteps(s, packed, stats, writes);
+        lzSteps<Writes, false>(s, packed, stats, writes);
 }
 
 // A member's last step may be followed by the table block its solid
