@@ -25,16 +25,16 @@ uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
     return index < table.symbolCount ? table.symbols[index] : table.symbols[0];
 }
 
-// count: a power of two, and to aligned to it; four entries per store where
+// count: a power of two, and to aligned to it; two entries per store where
 // they fit.
-void fillEntries(uint16_t* to, uint32_t count, uint16_t entry)
+void fillEntries(uint32_t* to, uint32_t count, uint32_t entry)
 {
-    if (count < 4) {
-        for (uint32_t k = 0; k < count; ++k) to[k] = entry;
+    if (count < 2) {
+        to[0] = entry;
         return;
     }
-    const uint64_t four = entry * 0x0001000100010001ull;
-    for (uint32_t k = 0; k < count; k += 4) memcpy(to + k, &four, sizeof four);
+    const uint64_t two = entry * 0x0000000100000001ull;
+    for (uint32_t k = 0; k < count; k += 2) memcpy(to + k, &two, sizeof two);
 }
 
 // Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
@@ -53,8 +53,10 @@ void fillQuickEntries(DecodeTable& table)
         // Each code of this length covers 1 << (QUICK_BITS - length) prefixes.
         const uint32_t span = 1u << (QUICK_BITS - length);
         while (prefix < end) {
-            uint16_t entry = uint16_t(symbolAt(table, prefix << SHIFT, length) << QUICK_LENGTH_BITS | length);
-            fillEntries(table.quick + prefix, span, entry);
+            uint32_t symbol = symbolAt(table, prefix << SHIFT, length);
+            uint32_t total = length + (table.extraBits ? table.extraBits[symbol] : 0);
+            fillEntries(table.quick + prefix, span,
+                        symbol << QUICK_SYMBOL_SHIFT | length << QUICK_LENGTH_SHIFT | total);
             prefix += span;
         }
     }
@@ -76,7 +78,7 @@ void countLengths(const uint8_t* lengths, uint32_t count, uint32_t (&lengthCount
 
 }  // namespace
 
-void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count)
+void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count, const uint8_t* extraBits)
 {
     uint32_t lengthCount[16];
     countLengths(lengths, count, lengthCount);
@@ -99,6 +101,7 @@ void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count
         if (length != 0) table.symbols[fill[length]++] = s;
     }
     table.symbolCount = count;
+    table.extraBits = extraBits;
     fillQuickEntries(table);
 }
 

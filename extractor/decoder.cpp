@@ -33,6 +33,20 @@ void resetDecoder(DecoderState& s, uint16_t flags, bool inPlace)
     s.windowPos = 0;
 }
 
+// The field after each main symbol's code: a long match's length, a short
+// match's distance.
+struct MainExtraBits {
+    uint8_t bits[MAIN_SYMBOLS];
+};
+constexpr MainExtraBits mainExtraBits()
+{
+    MainExtraBits extra{};
+    for (uint32_t k = 0; k < SHORT_CODES; ++k) extra.bits[FIRST_SHORT_SYMBOL + k] = SHORT_DIST_BITS[k];
+    for (uint32_t k = 0; k < LENGTH_CODES; ++k) extra.bits[FIRST_LONG_SYMBOL + k] = LENGTH_BITS[k];
+    return extra;
+}
+constexpr MainExtraBits MAIN_EXTRA_BITS = mainExtraBits();
+
 void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
@@ -80,9 +94,9 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
         for (uint32_t k = 0; k < s.channelCount; ++k)
             buildDecodeTable(lengths + k * AUDIO_SYMBOLS, s.audioTables[k], AUDIO_SYMBOLS);
     } else {
-        buildDecodeTable(lengths, s.mainTable, MAIN_SYMBOLS);
-        buildDecodeTable(lengths + MAIN_SYMBOLS, s.distTable, DIST_SYMBOLS);
-        buildDecodeTable(lengths + MAIN_SYMBOLS + DIST_SYMBOLS, s.repTable, REP_SYMBOLS);
+        buildDecodeTable(lengths, s.mainTable, MAIN_SYMBOLS, MAIN_EXTRA_BITS.bits);
+        buildDecodeTable(lengths + MAIN_SYMBOLS, s.distTable, DIST_SYMBOLS, DIST_BITS);
+        buildDecodeTable(lengths + MAIN_SYMBOLS + DIST_SYMBOLS, s.repTable, REP_SYMBOLS, LENGTH_BITS);
     }
     memcpy(s.previousLengths, lengths, sizeof s.previousLengths);
 }
@@ -398,7 +412,8 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
     Writes w = writes;
     MatchHistory h = matchHistory(s);
     for (;;) {
-        uint32_t symbol = decodeSymbol(in, s.mainTable);
+        const SymbolField main = decodeSymbolField(in, s.mainTable);
+        const uint32_t symbol = main.symbol;
         if (symbol < 256) {
             w.put(uint8_t(symbol));
             if (COUNTED) ++stats->literals;
@@ -413,10 +428,9 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
             uint32_t length;
             uint32_t distance;
             if (symbol >= FIRST_LONG_SYMBOL) {
-                uint32_t code = symbol - FIRST_LONG_SYMBOL;
-                length = LENGTH_BASE[code] + LONG_MATCH_MIN + readBits(in, LENGTH_BITS[code]);
-                uint32_t d = decodeSymbol(in, s.distTable);
-                distance = DIST_BASE[d] + 1 + readBits(in, DIST_BITS[d]);
+                length = LENGTH_BASE[symbol - FIRST_LONG_SYMBOL] + LONG_MATCH_MIN + main.field;
+                const SymbolField d = decodeSymbolField(in, s.distTable);
+                distance = DIST_BASE[d.symbol] + 1 + d.field;
                 length += longMatchBonus(distance);
                 if (COUNTED) {
                     ++stats->longMatches;
@@ -430,13 +444,12 @@ void lzSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes& w
             } else if (symbol < FIRST_SHORT_SYMBOL) {
                 uint32_t age = symbol - FIRST_RECENT_SYMBOL;  // 0: the newest of the four
                 distance = h.oldDistances[(h.oldDistanceIndex - 1 - age) & 3];
-                uint32_t r = decodeSymbol(in, s.repTable);
-                length = LENGTH_BASE[r] + RECENT_MATCH_MIN + readBits(in, LENGTH_BITS[r]);
+                const SymbolField r = decodeSymbolField(in, s.repTable);
+                length = LENGTH_BASE[r.symbol] + RECENT_MATCH_MIN + r.field;
                 length += recentMatchBonus(distance);
                 if (COUNTED) ++stats->recentDistance;
             } else {
-                uint32_t code = symbol - FIRST_SHORT_SYMBOL;
-                distance = SHORT_DIST_BASE[code] + 1 + readBits(in, SHORT_DIST_BITS[code]);
+                distance = SHORT_DIST_BASE[symbol - FIRST_SHORT_SYMBOL] + 1 + main.field;
                 length = SHORT_MATCH_LENGTH;
                 if (COUNTED) ++stats->shortMatches;
             }
