@@ -44,14 +44,26 @@ struct LongCode {
 LongCode decodeLongCode(const DecodeTable& table, uint32_t bits);
 
 // Always consumes at least one bit and returns a symbol below the table's
-// count (0 for an empty table). Reader: BitInput or BitCursor.
-template <typename Reader>
-inline uint32_t decodeSymbol(Reader& in, const DecodeTable& table)
+// count (0 for an empty table).
+inline uint32_t decodeSymbol(BitInput& in, const DecodeTable& table)
 {
     uint32_t bits = peekBits(in);
     uint32_t entry = table.quick[bits >> (16 - QUICK_BITS)];
     if (entry == QUICK_LONG_CODE) {
         LongCode code = decodeLongCode(table, bits);
+        skipBits(in, code.length);
+        return code.symbol;
+    }
+    skipBits(in, (entry >> QUICK_LENGTH_SHIFT) & 0xFF);
+    return entry >> QUICK_SYMBOL_SHIFT;
+}
+
+// The same on the steps' reader, indexed straight from its bits.
+inline uint32_t decodeSymbol(BitCursor& in, const DecodeTable& table)
+{
+    uint32_t entry = table.quick[in.bits >> (64 - QUICK_BITS)];
+    if (entry == QUICK_LONG_CODE) {
+        LongCode code = decodeLongCode(table, peekBits(in));
         skipBits(in, code.length);
         return code.symbol;
     }

@@ -328,8 +328,10 @@ template <uint32_t CHANNEL>
         return false;
     }
     bytes[b.count++] = predictAudioByte(s.audio, CHANNEL, symbol);
-    refillCursor(b.in);
-    b.inputChecked = b.in.next >= b.inputLimit;
+    if (b.in.count < MAX_CODE_LENGTH) {
+        refillCursor(b.in);
+        b.inputChecked = b.in.next >= b.inputLimit;
+    }
     return b.count < b.wanted && !b.inputChecked;
 }
 
@@ -376,9 +378,11 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes
 {
     AudioBatch b;
     b.in = cursorAt(s.input);
-    b.inputLimit = stepInputLimit(s.input);
+    // Refilled only when under one code's bits are left, the reader stays
+    // within 2 bytes of next, not 7: the limit is that much closer.
+    b.inputLimit = stepInputLimit(s.input) - (CURSOR_BITS_AFTER_REFILL / 8 - 2);
     b.tableFollows = false;
-    b.inputChecked = false;
+    b.inputChecked = b.in.next >= b.inputLimit;
     Writes w = writes;
     uint64_t quietBytes = w.quietBytes();
     uint32_t channel = s.currentChannel;
