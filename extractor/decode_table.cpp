@@ -25,16 +25,16 @@ uint32_t symbolAt(const DecodeTable& table, uint32_t bits, uint32_t length)
     return index < table.symbolCount ? table.symbols[index] : table.symbols[0];
 }
 
-// count: a power of two, and to aligned to it; two entries per store where
+// count: a power of two, and to aligned to it; four entries per store where
 // they fit.
 void fillEntries(uint32_t* to, uint32_t count, uint32_t entry)
 {
-    if (count < 2) {
-        to[0] = entry;
+    if (count < 4) {
+        for (uint32_t k = 0; k < count; ++k) to[k] = entry;
         return;
     }
-    const uint64_t two = entry * 0x0000000100000001ull;
-    for (uint32_t k = 0; k < count; k += 2) memcpy(to + k, &two, sizeof two);
+    const uint32_t four[4] = {entry, entry, entry, entry};
+    for (uint32_t k = 0; k < count; k += 4) memcpy(to + k, four, sizeof four);
 }
 
 // Every limit up to QUICK_BITS is a multiple of 1 << (16 - QUICK_BITS) or
@@ -70,6 +70,7 @@ void countLengths(const uint8_t* lengths, uint32_t count, uint32_t (&lengthCount
     uint32_t partial[4][16] = {};
     uint32_t s = 0;
     for (; s + 4 <= count; s += 4)
+#pragma GCC unroll 4
         for (uint32_t k = 0; k < 4; ++k) ++partial[k][lengths[s + k] & 15];
     for (; s < count; ++s) ++partial[0][lengths[s] & 15];
     for (uint32_t length = 0; length < 16; ++length)
@@ -84,7 +85,7 @@ void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count
     countLengths(lengths, count, lengthCount);
     lengthCount[0] = 0;
 
-    memset(table.symbols, 0, sizeof table.symbols);
+    memset(table.symbols, 0, count * sizeof table.symbols[0]);
     table.limits[0] = 0;
     table.starts[0] = 0;
     uint32_t fill[16] = {};

@@ -31,8 +31,9 @@ struct DecodeTable {
     uint32_t quick[QUICK_ENTRIES];
 };
 
-// lengths: count code lengths 0..15 (0 = symbol unused). Entries of symbols
-// that no code reaches are 0, so any index below symbolCount is a symbol.
+// lengths: count code lengths 0..15 (0 = symbol unused). Entries below
+// count that no code reaches are 0, so any index below symbolCount is a
+// symbol; those above are never read.
 // extraBits: how many bits follow each symbol's code (null: none); kept by
 // the table, so it must outlive it.
 void buildDecodeTable(const uint8_t* lengths, DecodeTable& table, uint32_t count, const uint8_t* extraBits = nullptr);

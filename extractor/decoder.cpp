@@ -47,6 +47,31 @@ constexpr MainExtraBits mainExtraBits()
 }
 constexpr MainExtraBits MAIN_EXTRA_BITS = mainExtraBits();
 
+// The field after each code-length symbol: the count of a run.
+constexpr uint8_t RUN_FIELD_BITS[BIT_LENGTH_SYMBOLS] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
+constexpr uint32_t MAX_RUN_FIELD_BITS = 7;
+
+// A table block's code lengths, total of them, as deltas to previous and
+// runs; nextSymbol reads a code-length symbol and its field.
+template <typename NextSymbol>
+void readLengthEntries(NextSymbol nextSymbol, const uint8_t* previous, uint8_t* lengths, uint32_t total)
+{
+    for (uint32_t i = 0; i < total;) {
+        const SymbolField next = nextSymbol();
+        if (next.symbol < REPEAT_PREVIOUS_LENGTH) {
+            lengths[i] = uint8_t((next.symbol + previous[i]) & 15);
+            ++i;
+        } else if (next.symbol == REPEAT_PREVIOUS_LENGTH) {
+            uint32_t n = next.field + 3;
+            uint8_t before = i > 0 ? lengths[i - 1] : 0;  // nothing before the first entry
+            for (; n > 0 && i < total; --n) lengths[i++] = before;
+        } else {
+            uint32_t n = next.symbol == SHORT_ZERO_RUN ? next.field + 3 : next.field + 11;
+            for (; n > 0 && i < total; --n) lengths[i++] = 0;
+        }
+    }
+}
+
 void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 {
     BitInput& in = s.input;
@@ -70,24 +95,31 @@ void readCodeLengths(DecoderState& s, PackedInput& packed, DecodeStats* stats)
 
     uint8_t bitLengths[BIT_LENGTH_SYMBOLS];
     for (uint8_t& length : bitLengths) length = uint8_t(readBits(in, 4));
-    buildDecodeTable(bitLengths, s.bitLengthTable, BIT_LENGTH_SYMBOLS);
+    buildDecodeTable(bitLengths, s.bitLengthTable, BIT_LENGTH_SYMBOLS, RUN_FIELD_BITS);
 
     // Entries past this block's total stay zero: they are a later delta base.
     uint8_t lengths[MAX_TABLE_LENGTHS] = {};
-    for (uint32_t i = 0; i < total;) {
-        if (in.pos > REFILL_AT_LENGTH) refillInput(in, packed);
-        uint32_t symbol = decodeSymbol(in, s.bitLengthTable);
-        if (symbol < REPEAT_PREVIOUS_LENGTH) {
-            lengths[i] = uint8_t((symbol + s.previousLengths[i]) & 15);
-            ++i;
-        } else if (symbol == REPEAT_PREVIOUS_LENGTH) {
-            uint32_t n = readBits(in, 2) + 3;
-            uint8_t previous = i > 0 ? lengths[i - 1] : 0;  // nothing before the first entry
-            for (; n > 0 && i < total; --n) lengths[i++] = previous;
-        } else {
-            uint32_t n = symbol == SHORT_ZERO_RUN ? readBits(in, 3) + 3 : readBits(in, 7) + 11;
-            for (; n > 0 && i < total; --n) lengths[i++] = 0;
-        }
+    // Far enough from the input block's end that no refill falls within the
+    // block's lengths, they are read on the steps' reader; otherwise with a
+    // refill check before each.
+    const uint32_t mostBytes = (total * (MAX_CODE_LENGTH + MAX_RUN_FIELD_BITS) + 7) / 8;
+    if (in.pos + mostBytes + CURSOR_BITS_AFTER_REFILL / 8 + 8 <= REFILL_AT_LENGTH) {
+        BitCursor cursor = cursorAt(in);
+        readLengthEntries(
+            [&]() {
+                refillCursor(cursor);
+                return decodeSymbolField(cursor, s.bitLengthTable);
+            },
+            s.previousLengths, lengths, total);
+        storeCursor(in, cursor);
+    } else {
+        readLengthEntries(
+            [&]() {
+                if (in.pos > REFILL_AT_LENGTH) refillInput(in, packed);
+                uint32_t symbol = decodeSymbol(in, s.bitLengthTable);
+                return SymbolField{symbol, readBits(in, RUN_FIELD_BITS[symbol])};
+            },
+            s.previousLengths, lengths, total);
     }
 
     if (s.audioMode) {
