@@ -18,7 +18,6 @@ constexpr uint32_t QUICK_ENTRIES = 1u << QUICK_BITS;
 constexpr uint32_t QUICK_LONG_CODE = 0;  // entry of a prefix of a longer code
 constexpr uint32_t QUICK_SYMBOL_SHIFT = 16;
 constexpr uint32_t QUICK_LENGTH_SHIFT = 8;
-constexpr uint32_t MAX_EXTRA_BITS = 16;
 
 struct DecodeTable {
     uint32_t symbolCount;
