@@ -30,6 +30,11 @@ struct PathCase {
             produced.push_back(b);
         }
     }
+    void newTable()
+    {
+        putNewTable(w);
+        putUniformLzTable(w, true);
+    }
     void longMatch(uint32_t length, uint32_t distance)
     {
         putLongMatch(w, length, distance);
@@ -79,6 +84,17 @@ std::vector<PathCase> pathCases()
     cases.emplace_back("a last match ending exactly at the member's end", 1, "");
     cases.back().literals(300);
     cases.back().longMatch(250, 251);
+
+    // Table blocks are read one way well inside an 8 KiB input block and
+    // another near its end, where a refill may fall between two lengths:
+    // the second table block here starts near byte 2500, 7300 or 8050 (a
+    // table block of the uniform kind takes 244 bytes, a literal 9 bits).
+    for (uint32_t before : {2000u, 6271u, 6938u}) {
+        cases.emplace_back("a table block after " + std::to_string(before) + " literals", 1, "");
+        cases.back().literals(before);
+        cases.back().newTable();
+        cases.back().literals(40);
+    }
 
     cases.emplace_back("packed data used up inside a member over 1 MiB", 0,
                        "Packed data ended before the member was complete.");
