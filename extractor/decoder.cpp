@@ -168,7 +168,8 @@ constexpr uint32_t WIDE_PIECE = 16;
 constexpr uint32_t NARROW_PIECE = 8;
 
 // A match whose last piece may overwrite up to WIDE_PIECE bytes after it;
-// distance is at least 1 and reaches no further back than to.
+// distance reaches no further back than to (0, in the window, copies each
+// byte onto itself).
 [[gnu::always_inline]] inline void copyNearby(uint8_t* to, uint32_t length, uint32_t distance)
 {
     const uint8_t* from = to - distance;
@@ -176,8 +177,15 @@ constexpr uint32_t NARROW_PIECE = 8;
         copyInPieces<WIDE_PIECE>(to, from, length);
     } else if (distance >= NARROW_PIECE) {
         copyInPieces<NARROW_PIECE>(to, from, length);
-    } else {
-        for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+    } else if (distance > 0) {
+        // Bytes repeat with the distance as period, so also with its first
+        // multiple from NARROW_PIECE on: once that far is written, pieces
+        // can take over (runs of a byte or a short pattern).
+        constexpr uint8_t PERIOD[NARROW_PIECE] = {0, 8, 8, 9, 8, 10, 12, 14};
+        const uint32_t period = PERIOD[distance];
+        uint32_t k = 0;
+        for (; k < length && k < period - distance; ++k) to[k] = from[k];
+        for (; k < length; k += NARROW_PIECE) memcpy(to + k, to + k - period, NARROW_PIECE);
     }
 }
 

@@ -81,6 +81,14 @@ std::vector<PathCase> pathCases()
     cases.back().longMatch(100, 7);
     cases.back().size = WINDOW_BYTES + 624;
 
+    cases.emplace_back("matches at each distance below 8, longer than a piece", 1, "");
+    cases.back().literals(300);
+    for (uint32_t d = 1; d < 8; ++d) {
+        cases.back().literals(8);
+        cases.back().longMatch(37 + d, d);
+    }
+    cases.back().literals(300);
+
     cases.emplace_back("a last match ending exactly at the member's end", 1, "");
     cases.back().literals(300);
     cases.back().longMatch(250, 251);
