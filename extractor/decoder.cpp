@@ -214,8 +214,10 @@ bool flushDue(uint32_t flushPos, uint32_t windowPos)
 
 // Where a run of steps writes, held in locals while it runs: window writes
 // could otherwise alias the state and force it back to memory after each
-// byte. put and copy write a literal and a match; quiet tells whether the
-// checks between steps would find nothing to do on the output side.
+// byte. put and copy write a literal and a match, putBytes a batch of
+// multimedia bytes; quiet tells whether the checks between steps would find
+// nothing to do on the output side, quietBytes how many one-byte steps the
+// run takes until it would not (at least one).
 
 // The ring window: the run goes on while remaining stays at or above
 // quietRemaining, where the member wants more output and no flush is due.
@@ -249,7 +251,6 @@ struct WindowWrites {
         pos &= WINDOW_MASK;
         return remaining >= quietRemaining;
     }
-    // Steps of one byte the run may take before quiet turns false.
     uint64_t quietBytes() const { return remaining >= quietRemaining ? uint64_t(remaining - quietRemaining) + 1 : 1; }
 };
 
