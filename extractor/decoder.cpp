@@ -371,9 +371,12 @@ template <uint32_t CHANNEL>
     bytes[b.count++] = predictAudioByte(s.audio, CHANNEL, symbol);
     if (b.in.count < MAX_CODE_LENGTH) {
         refillCursor(b.in);
-        b.inputChecked = b.in.next >= b.inputLimit;
+        if (b.in.next >= b.inputLimit) {
+            b.inputChecked = true;
+            return false;
+        }
     }
-    return b.count < b.wanted && !b.inputChecked;
+    return b.count < b.wanted;
 }
 
 // Steps channels FIRST up to the last of a round, each at a fixed place in
@@ -430,7 +433,8 @@ void audioSteps(DecoderState& s, PackedInput& packed, DecodeStats* stats, Writes
     uint8_t bytes[AUDIO_BATCH];
     do {
         b.count = 0;
-        b.wanted = uint32_t(std::min<uint64_t>(AUDIO_BATCH, quietBytes));
+        // A reader already at the limit lets one step run, as the checks did.
+        b.wanted = b.inputChecked ? 1 : uint32_t(std::min<uint64_t>(AUDIO_BATCH, quietBytes));
         switch (s.channelCount) {
         case 1: channel = audioBatch<1>(s, b, channel, bytes); break;
         case 2: channel = audioBatch<2>(s, b, channel, bytes); break;
