@@ -56,20 +56,22 @@ protected:
         if (peakMemoryKb) *peakMemoryKb = process.peakMemoryKb;
         return status;
     }
+
+    // Small frames of a stretch of the demo into work/dir.
+    int captureSmallFrames(const std::string& fps, const std::string& from, const std::string& to,
+                           const std::string& dir)
+    {
+        return capture(
+            {"--fps", fps, "--size", "160x120", "--from", from, "--to", to, "--frames", (work / dir).string()});
+    }
 };
 
 }  // namespace
 
 TEST_F(Capture, SameInputGivesTheSameBytes)
 {
-    const std::vector<std::string> range = {"--fps", "10", "--size", "160x120", "--from", "1000", "--to", "1300"};
-    auto withDir = [&](const std::string& dir) {
-        std::vector<std::string> args = range;
-        args.insert(args.end(), {"--frames", (work / dir).string()});
-        return args;
-    };
-    ASSERT_EQ(capture(withDir("a")), 0);
-    ASSERT_EQ(capture(withDir("b")), 0);
+    ASSERT_EQ(captureSmallFrames("10", "1000", "1300", "a"), 0);
+    ASSERT_EQ(captureSmallFrames("10", "1000", "1300", "b"), 0);
     for (int frame = 10; frame <= 13; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
@@ -84,12 +86,8 @@ TEST_F(Capture, SameInputGivesTheSameBytes)
 // later must still have stepped them through the frames it does not write.
 TEST_F(Capture, ARangeStartingMidSceneEqualsTheSameFramesOfALongerRun)
 {
-    ASSERT_EQ(capture({"--fps", "10", "--size", "160x120", "--from", "21000", "--to", "21200", "--frames",
-                       (work / "late").string()}),
-              0);
-    ASSERT_EQ(capture({"--fps", "10", "--size", "160x120", "--from", "18000", "--to", "21200", "--frames",
-                       (work / "early").string()}),
-              0);
+    ASSERT_EQ(captureSmallFrames("10", "21000", "21200", "late"), 0);
+    ASSERT_EQ(captureSmallFrames("10", "18000", "21200", "early"), 0);
     for (const char* name : {"frame-000210.png", "frame-000211.png", "frame-000212.png"})
         EXPECT_EQ(readFile(work / "late" / name), readFile(work / "early" / name)) << name;
 }
@@ -99,12 +97,8 @@ TEST_F(Capture, ARangeStartingMidSceneEqualsTheSameFramesOfALongerRun)
 // shows the frame before it, which must therefore have been drawn in full.
 TEST_F(Capture, AFrameOnTheSeamOfTwoScenesShowsTheFrameBeforeIt)
 {
-    ASSERT_EQ(capture({"--fps", "200", "--size", "160x120", "--from", "29535", "--to", "29535", "--frames",
-                       (work / "seam").string()}),
-              0);
-    ASSERT_EQ(capture({"--fps", "200", "--size", "160x120", "--from", "29530", "--to", "29535", "--frames",
-                       (work / "before").string()}),
-              0);
+    ASSERT_EQ(captureSmallFrames("200", "29535", "29535", "seam"), 0);
+    ASSERT_EQ(captureSmallFrames("200", "29530", "29535", "before"), 0);
     const char* seam = "frame-005907.png";  // 29535 ms
     ASSERT_TRUE(fs::exists(work / "seam" / seam));
     const std::string shown = readFile(work / "seam" / seam);
